@@ -1,0 +1,11 @@
+// The verbs of ovxcat. Each verb takes the arguments after its name and returns
+// the process exit code.
+#pragma once
+
+struct Verb {
+    const char* name;
+    const char* usage;
+    int (*run)(int argc, char** argv);
+};
+
+// One line per verb; each verb lives in a file of its own in this folder.
