@@ -47,3 +47,10 @@ int clear_rows(int top, std::uint8_t attr) {
     for (int i = top * screen_cols; i < screen_cells_count; ++i) cells[i] = Cell{' ', attr};
     return 0;
 }
+
+namespace {
+long bells = 0;
+}
+
+void screen_bell() { ++bells; }
+long screen_bell_count() { return bells; }

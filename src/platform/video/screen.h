@@ -37,3 +37,8 @@ bool video_mode_is_mono();   // modes 0, 2 and 7
 // Clears rows top..24, columns 0..79, with the video attribute (BIOS scroll-up of
 // the whole area). Returns 1 and does nothing when top is greater than 24, else 0.
 int clear_rows(int top, std::uint8_t attr);
+
+// The speaker. The terminal backend sends BEL; every ring is counted, so the
+// headless backend and the tests can see that a key "rang the bell".
+void screen_bell();
+long screen_bell_count();
