@@ -1,0 +1,39 @@
+// The drive table of the emulated PC: letters mapped to host directories, like
+// SUBST, from OVX_DRIVES:
+//
+//   C=/srv/data,label=DATADISK;F=/srv/sys,server=SERVER1,volume=SYS
+//
+// Entries are separated by ";", options by ","; label= is the volume label (at
+// most 11 characters, empty when absent); server= and volume= make the drive a
+// NetWare server volume. Unset: drive C is the user's home directory.
+#pragma once
+
+#include <string>
+
+struct DosDrive {
+    char letter = 0;        // 'A'..'Z'
+    std::string root;       // host directory as configured
+    std::string real_root;  // the same with symbolic links resolved; paths never leave it
+    std::string label;      // volume label, upper case, at most 11 characters
+    std::string server;     // file server name of a server volume, else empty
+    std::string volume;     // volume name on that server ("SYS"), else empty
+};
+
+// Reads OVX_DRIVES (or takes the home directory as drive C), then sets the
+// current drive and directories from the process's working directory. 0, or 1
+// with a readable message in *error.
+int dos_init(std::string* error);
+
+// Parses a drive list of the OVX_DRIVES grammar and makes it the drive table;
+// every drive's current directory becomes its root and the current drive the
+// first drive. 0, or 1 with a message (malformed entry, letter given twice,
+// path that does not exist) and the previous table kept.
+int dos_set_drives(const char* text, std::string* error);
+
+// The drive of a letter (either case), nullptr when it is not mapped.
+const DosDrive* dos_drive(char letter);
+// Drives in letter order: index 0 .. dos_drive_count() - 1.
+int dos_drive_count();
+const DosDrive* dos_drive_at(int index);
+// True when the drive is a NetWare server volume (server= given).
+bool dos_is_server_drive(char letter);
