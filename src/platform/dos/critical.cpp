@@ -1,0 +1,39 @@
+// The critical-error flag and the handler the program installs.
+#include "platform/dos/critical.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+CriticalHandler handler = nullptr;
+int flag = 0;
+}  // namespace
+
+CriticalHandler set_critical_handler(CriticalHandler h) {
+    CriticalHandler previous = handler;
+    handler = h;
+    return previous;
+}
+
+CriticalHandler critical_handler() { return handler; }
+
+int critical_error_flag() { return flag; }
+void set_critical_error_flag(int value) { flag = value; }
+
+bool is_critical_errno(int host_errno) {
+    return host_errno == EIO || host_errno == ENXIO || host_errno == ENOTCONN || host_errno == ESTALE ||
+           host_errno == ENOMEDIUM;
+}
+
+bool raise_critical_error(char drive, bool writing) {
+    char message[40];
+    std::snprintf(message, sizeof message, "Not ready %s drive %c", writing ? "writing" : "reading", drive);
+    CriticalError error{drive, writing, message, "Abort, Retry, Ignore, Fail?"};
+    int answer = handler ? handler(error) : CRIT_FAIL;
+    if (answer == CRIT_RETRY) {
+        flag = 0;
+        return true;
+    }
+    flag = -1;
+    return false;
+}

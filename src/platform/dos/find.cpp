@@ -1,0 +1,241 @@
+// The DOS directory search over the transfer area.
+//
+// A search keeps its listing in one of a few slots; the transfer area carries
+// the slot's search number and the position of the next entry, so find next
+// continues from whatever record it is given. The oldest slot is reused when
+// all are taken (a search never finished by its caller).
+#include "platform/dos/find.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dir_listing.h"
+#include "host_lookup.h"
+#include "platform/dos/dos_state.h"
+#include "platform/dos/dos_time.h"
+
+namespace {
+
+struct Candidate {
+    std::string dos;                     // name as the drive shows it
+    std::vector<std::string> spellings;  // host names, most preferred first; empty: see host
+    std::string host;                    // host path of "." and ".."
+    bool label = false;                  // the volume label entry
+};
+
+struct Search {
+    uint32_t number = 0;  // 0: slot free
+    char drive = 0;
+    std::string dir;      // host directory searched
+    uint8_t attributes = 0;
+    std::vector<Candidate> entries;
+    uint64_t used = 0;
+};
+
+constexpr int slot_count = 8;
+Search slots[slot_count];
+uint32_t numbers = 0;
+uint64_t ticks = 0;
+
+uint8_t default_dta[FIND_RECORD_SIZE];
+uint8_t* dta = default_dta;
+
+void put16(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+    put16(p, v & 0xFFFF);
+    put16(p + 2, v >> 16);
+}
+uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t get32(const uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
+
+Search* new_slot() {
+    Search* s = &slots[0];
+    for (Search& t : slots)
+        if (t.number == 0 || t.used < s->used) s = &t;
+    *s = Search{};
+    numbers = numbers == UINT32_MAX ? 1 : numbers + 1;
+    s->number = numbers;
+    s->used = ++ticks;
+    return s;
+}
+
+Search* find_slot(uint32_t number) {
+    for (Search& s : slots)
+        if (number != 0 && s.number == number) return &s;
+    return nullptr;
+}
+
+void write_record(uint8_t* rec, const Search& s, uint32_t next, const char* name, uint8_t attr, uint32_t packed,
+                  uint64_t size) {
+    std::memset(rec, 0, FIND_RECORD_SIZE);
+    put32(rec + 0, s.number);
+    put32(rec + 4, next);
+    put32(rec + 8, uint32_t(size >> 32));
+    rec[21] = attr;
+    put16(rec + 22, packed & 0xFFFF);
+    put16(rec + 24, packed >> 16);
+    put32(rec + 26, uint32_t(size));
+    std::snprintf(reinterpret_cast<char*>(rec + 30), 13, "%s", name);
+}
+
+// The host entry of a candidate: 0 with its host path, ENOENT when no spelling
+// is usable (gone, or a link out of the root), else host errno.
+int candidate_host(const Search& s, const Candidate& c, std::string* host) {
+    if (c.spellings.empty()) {
+        *host = c.host;
+        return 0;
+    }
+    const DosDrive& drive = *dos_drive(s.drive);
+    for (const std::string& spelling : c.spellings) {
+        std::string path = s.dir + "/" + spelling;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            return errno;
+        }
+        bool is_dir = false;
+        if (S_ISLNK(st.st_mode) && !link_within_root(drive, path, &is_dir)) continue;
+        *host = path;
+        return 0;
+    }
+    return ENOENT;
+}
+
+// Fills the transfer area with the entry at position pos or later: 0, or
+// DOSERR_NO_MORE_FILES, or DOSERR_NOT_READY (pos unchanged for the retry).
+int step(Search& s, uint32_t pos) {
+    s.used = ++ticks;
+    const DosDrive& drive = *dos_drive(s.drive);
+    for (; pos < s.entries.size(); ++pos) {
+        const Candidate& c = s.entries[pos];
+        if (c.label) {
+            HostDosInfo root;
+            uint32_t packed = host_dos_info(drive.real_root.c_str(), &root) == 0 ? root.packed : 0;
+            write_record(dta, s, pos + 1, c.dos.c_str(), DA_LABEL, packed, 0);
+            return 0;
+        }
+        std::string host;
+        int rc = candidate_host(s, c, &host);
+        HostDosInfo info;
+        if (rc == 0) rc = host_dos_info(host.c_str(), &info);
+        if (rc == ENOENT && !drive_root_answers(drive, &rc)) rc = EIO;
+        if (rc != 0 && (is_critical_errno(rc) || doserr_from_host(rc) == DOSERR_NOT_READY)) return DOSERR_NOT_READY;
+        if (rc != 0) continue;
+        if (info.attributes & (DA_HIDDEN | DA_SYSTEM | DA_DIRECTORY) & ~s.attributes) continue;
+        write_record(dta, s, pos + 1, c.dos.c_str(), info.attributes, info.packed, info.size);
+        return 0;
+    }
+    s.number = 0;
+    return DOSERR_NO_MORE_FILES;
+}
+
+// The volume label as a directory entry name: a dot after the eighth character.
+std::string label_name(const std::string& label) {
+    return label.size() > 8 ? label.substr(0, 8) + "." + label.substr(8) : label;
+}
+
+int first(const char* pattern, uint8_t attributes) {
+    std::vector<std::string> parts;
+    char letter = 0;
+    bool too_long = false;
+    if (int r = dos_split_path(pattern, true, &letter, &parts, &too_long)) return r;
+    std::string wild = parts.back();
+    parts.pop_back();
+    const DosDrive& drive = *dos_drive(letter);
+    DosPath dir;
+    if (int r = dos_walk(drive, parts, &dir)) return r;
+    if (!dir.exists || !dir.is_dir) return DOSERR_PATH_NOT_FOUND;
+    Search& s = *new_slot();
+    s.drive = letter;
+    s.dir = dir.host;
+    s.attributes = attributes;
+    bool root = parts.empty();
+    if ((attributes & DA_LABEL) && root && !drive.label.empty() &&
+        dos_name_matches(wild.c_str(), label_name(drive.label).c_str()))
+        s.entries.push_back({label_name(drive.label), {}, "", true});
+    if (attributes != DA_LABEL) {
+        if (!root && (attributes & DA_DIRECTORY)) {
+            std::vector<std::string> up(parts.begin(), parts.end() - 1);
+            DosPath parent;
+            if (dos_name_matches(wild.c_str(), ".")) s.entries.push_back({".", {}, dir.host, false});
+            if (dos_name_matches(wild.c_str(), "..") && dos_walk(drive, up, &parent) == 0)
+                s.entries.push_back({"..", {}, parent.host, false});
+        }
+        std::vector<ListedName> names;
+        if (int rc = list_dos_names(dir.host, wild.c_str(), &names)) {
+            s.number = 0;
+            return doserr_from_host(rc) == DOSERR_NOT_READY ? DOSERR_NOT_READY : DOSERR_PATH_NOT_FOUND;
+        }
+        for (ListedName& n : names) s.entries.push_back({std::move(n.dos), std::move(n.spellings), "", false});
+    }
+    int r = step(s, 0);
+    if (r == DOSERR_NOT_READY) s.number = 0;
+    return r;
+}
+
+}  // namespace
+
+void decode_find_record(const uint8_t* rec, FindEntry* out) {
+    out->attributes = rec[21];
+    out->time = uint16_t(get16(rec + 22));
+    out->date = uint16_t(get16(rec + 24));
+    out->size = uint64_t(get32(rec + 8)) << 32 | get32(rec + 26);
+    std::memcpy(out->name, rec + 30, 12);
+    out->name[12] = 0;
+}
+
+void dos_set_dta(uint8_t* area) { dta = area ? area : default_dta; }
+uint8_t* dos_get_dta() { return dta; }
+
+int dos_find_first(const char* pattern, uint8_t attributes) {
+    char letter = std::isalpha(static_cast<unsigned char>(pattern[0])) && pattern[1] == ':'
+                      ? char(std::toupper(static_cast<unsigned char>(pattern[0])))
+                      : char('A' + dos_current_disk());
+    return with_critical_retry(letter, false, [&] { return first(pattern, attributes); });
+}
+
+int dos_find_next() {
+    Search* s = find_slot(get32(dta));
+    if (!s) return DOSERR_NO_MORE_FILES;
+    uint32_t pos = get32(dta + 4);
+    return with_critical_retry(s->drive, false, [&] { return step(*s, pos); });
+}
+
+int find_first(const char* pattern, uint8_t attributes, uint8_t* entry) {
+    uint8_t* saved = dos_get_dta();
+    dos_set_dta(entry);
+    int r = dos_find_first(pattern, attributes);
+    dos_set_dta(saved);
+    return r;
+}
+
+int find_next(uint8_t* entry) {
+    uint8_t* saved = dos_get_dta();
+    dos_set_dta(entry);
+    int r = dos_find_next();
+    dos_set_dta(saved);
+    return r;
+}
+
+char* volume_label(char letter, char* out) {
+    std::memset(out, 0, 13);
+    char pattern[] = "X:\\*.*";
+    pattern[0] = letter;
+    uint8_t rec[FIND_RECORD_SIZE];
+    if (find_first(pattern, DA_LABEL, rec) != 0) return out;
+    FindEntry e;
+    decode_find_record(rec, &e);
+    int n = 0;
+    for (int i = 0; e.name[i] && n < 11; ++i)
+        if (!(i == 8 && e.name[i] == '.')) out[n++] = e.name[i];
+    return out;
+}
