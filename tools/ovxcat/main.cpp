@@ -8,6 +8,7 @@
 namespace {
 
 const Verb verbs[] = {
+    {"drive", "DESCRIPTION-FILE HOSTDIR", verb_drive},
     {nullptr, nullptr, nullptr},
 };
 

@@ -9,3 +9,4 @@ struct Verb {
 };
 
 // One line per verb; each verb lives in a file of its own in this folder.
+int verb_drive(int argc, char** argv);

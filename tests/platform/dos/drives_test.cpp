@@ -1,0 +1,97 @@
+// The drive table from OVX_DRIVES and the start directory.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "dos_fixture.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_path.h"
+
+using DrivesTest = DosTest;
+
+TEST_F(DrivesTest, EntriesGiveRootsLabelsAndServerVolumes) {
+    std::filesystem::create_directories(host("c"));
+    std::filesystem::create_directories(host("f"));
+    use_drives("f=" + host("f") + ",server=server1,volume=SYS ; C=" + host("c") + ",label=DataDisk;");
+    ASSERT_EQ(dos_drive_count(), 2);
+    EXPECT_EQ(dos_drive_at(0)->letter, 'C');  // letter order
+    const DosDrive* c = dos_drive('c');
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->label, "DATADISK");
+    EXPECT_FALSE(dos_is_server_drive('C'));
+    const DosDrive* f = dos_drive('F');
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->server, "SERVER1");
+    EXPECT_EQ(f->volume, "SYS");
+    EXPECT_EQ(f->label, "");
+    EXPECT_TRUE(dos_is_server_drive('F'));
+    EXPECT_EQ(dos_drive('D'), nullptr);
+    EXPECT_EQ(dos_current_disk(), 2);  // the first drive
+}
+
+TEST_F(DrivesTest, MalformedEntriesAreRefusedWithTheirReason) {
+    std::filesystem::create_directories(host("c"));
+    std::filesystem::create_directories(host("file-parent"));
+    std::string c = host("c");
+    struct Case {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"C", "expected LETTER=DIRECTORY"},
+        {"1=" + c, "drive letter must be A to Z"},
+        {"C=" + c + ";c=" + c, "given twice"},
+        {"C=" + host("missing"), "does not exist"},
+        {"C=" + c + ",label=ABCDEFGHIJKL", "longer than 11"},
+        {"C=" + c + ",server=S1", "go together"},
+        {"C=" + c + ",colour=red", "unknown option"},
+        {"C=" + c + ",label", "has no value"},
+        {"", "names no drive"},
+    };
+    use_drives("Q=" + c);
+    for (const Case& k : cases) {
+        std::string error;
+        EXPECT_EQ(dos_set_drives(k.text.c_str(), &error), 1) << k.text;
+        EXPECT_NE(error.find(k.reason), std::string::npos) << k.text << " -> " << error;
+    }
+    // The table in use stays as it was.
+    ASSERT_EQ(dos_drive_count(), 1);
+    EXPECT_NE(dos_drive('Q'), nullptr);
+}
+
+TEST_F(DrivesTest, StartDirectoryComesFromTheWorkingDirectory) {
+    std::filesystem::create_directories(host("c/work/sub"));
+    std::filesystem::create_directories(host("c/work/Long Name/deeper"));
+    std::filesystem::create_directories(host("d"));
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    std::string drives = "C=" + host("c") + ";D=" + host("d");
+    setenv("OVX_DRIVES", drives.c_str(), 1);
+    struct Case {
+        std::string cwd;
+        const char* expected;
+    } cases[] = {
+        {host("c/work/sub"), "C:\\WORK\\SUB"},
+        {host("c/work/Long Name/deeper"), "C:\\WORK"},  // as deep as DOS can name it
+        {host("d"), "D:\\"},
+        {scratch, "C:\\"},  // outside every drive
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(chdir(k.cwd.c_str()), 0);
+        std::string error;
+        ASSERT_EQ(dos_init(&error), 0) << error;
+        char cwd[DOS_CWD_SIZE];
+        ASSERT_NE(dos_getcwd(cwd, sizeof cwd), nullptr);
+        EXPECT_STREQ(cwd, k.expected) << k.cwd;
+    }
+    unsetenv("OVX_DRIVES");
+    std::string home = host("c");
+    const char* old_home = getenv("HOME");
+    std::string saved_home = old_home ? old_home : "";
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(dos_init(nullptr), 0);
+    EXPECT_EQ(dos_drive_count(), 1);
+    EXPECT_EQ(dos_drive('C')->real_root, std::filesystem::canonical(home).string());
+    setenv("HOME", saved_home.c_str(), 1);
+    ASSERT_EQ(chdir(saved), 0);
+}
