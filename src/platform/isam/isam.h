@@ -27,7 +27,8 @@ constexpr int ISAM_KEY_EXISTS = 2;      // unique key value already there
 constexpr int ISAM_KEY_MISSING = 4;     // isam_delete_key: no such key and position
 constexpr int ISAM_NO_MEMORY = 10;      // isam_init
 constexpr int ISAM_CANNOT_OPEN = 12;
-constexpr int ISAM_UPDATING = 14;       // update mark 99: an update was interrupted
+constexpr int ISAM_DAMAGED = 14;        // update mark 99 (an interrupted update), a bad
+                                        // kind, wrong capacities, a file cut short
 constexpr int ISAM_BAD_MARK = 15;       // any other nonzero update mark
 constexpr int ISAM_CANNOT_CREATE_INDEX = 16;
 constexpr int ISAM_CANNOT_CREATE_DATA = 17;
@@ -49,7 +50,8 @@ constexpr int ISAM_TOO_BIG = 39;           // file would exceed 32 bits
 constexpr int ISAM_NODE_TOO_LARGE = 40;
 constexpr int ISAM_BAD_VERSION = 43;
 constexpr int ISAM_KEY_TOO_LONG = 45;      // key length 0 or above 64
-constexpr int ISAM_WRONG_KIND = 48;        // operation on the wrong kind of file
+constexpr int ISAM_WRONG_KIND = 48;        // operation on the wrong kind of file, or on
+                                           // a member slot that was never defined
 constexpr int ISAM_BAD_KEY_TYPE = 52;
 constexpr int ISAM_NO_CURRENT_KEY = 100;   // next or previous without a key found
 constexpr int ISAM_BAD_SPACE_MARK = 123;

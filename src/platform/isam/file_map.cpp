@@ -1,0 +1,81 @@
+// Host side of the kit's files: open, lock, map, grow, sync.
+#include "platform/isam/file_map.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Record positions are 32 bits: one mapping covers every byte a file can have.
+constexpr std::uint64_t map_reserve = std::uint64_t{1} << 32;
+
+int map_fd(FileMap* m, int fd, bool writable) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EISDIR;
+    int prot = PROT_READ | (writable ? PROT_WRITE : 0);
+    void* p = mmap(nullptr, map_reserve, prot, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) return errno;
+    m->fd = fd;
+    m->base = static_cast<std::uint8_t*>(p);
+    m->size = static_cast<std::uint64_t>(st.st_size);
+    m->writable = writable;
+    return 0;
+}
+
+}  // namespace
+
+int map_open(FileMap* m, const char* path, MapOpen how, bool shared) {
+    int flags = O_RDWR | O_CLOEXEC | (how == MapOpen::create ? O_CREAT | O_EXCL : 0);
+    int fd = open(path, flags, 0666);
+    bool writable = true;
+    if (fd < 0 && how == MapOpen::existing && (errno == EACCES || errno == EROFS)) {
+        fd = open(path, O_RDONLY | O_CLOEXEC);
+        writable = false;
+    }
+    if (fd < 0) return errno;
+    if (flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(fd);
+        return EWOULDBLOCK;
+    }
+    int r = map_fd(m, fd, writable);
+    if (r != 0) close(fd);
+    return r;
+}
+
+int map_open_readonly(FileMap* m, const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int r = map_fd(m, fd, false);
+    if (r != 0) close(fd);
+    return r;
+}
+
+int map_grow(FileMap* m, std::uint64_t new_size) {
+    if (new_size <= m->size) return 0;
+    if (new_size > map_reserve) return EFBIG;
+    int r = posix_fallocate(m->fd, static_cast<off_t>(m->size), static_cast<off_t>(new_size - m->size));
+    if (r != 0) {
+        struct stat st;   // a failed allocation may still have moved the end
+        if (fstat(m->fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > m->size)
+            m->size = static_cast<std::uint64_t>(st.st_size);
+        return r;
+    }
+    m->size = new_size;
+    return 0;
+}
+
+int map_sync(FileMap* m) {
+    if (!m->writable) return 0;
+    return fdatasync(m->fd) == 0 ? 0 : errno;
+}
+
+void map_close(FileMap* m) {
+    if (m->base) munmap(m->base, map_reserve);
+    if (m->fd >= 0) close(m->fd);
+    *m = FileMap{};
+}

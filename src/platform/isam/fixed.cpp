@@ -1,0 +1,94 @@
+// Fixed-length records and their delete chain.
+//
+// A freed record (record length bytes at its position):
+//   OFFSET SIZE  FIELD
+//        0    1  0xFF
+//        1    4  position of the next freed record, 0 ends the chain
+//        5    -  left as it was
+// The chain is a stack; its top is the header's delete chain.
+#include <cstring>
+
+#include "platform/isam/kit.h"
+
+namespace {
+
+constexpr std::uint8_t free_mark = 0xFF;
+
+// 0 when pos names a whole record slot inside the logical end, else 29 / 30.
+int check_position(const Container& c, IsamPos pos) {
+    const IsamHeader& h = c.hd.blocks[0];
+    if (pos == 0) return ISAM_ZERO_POSITION;
+    std::uint64_t end = std::uint64_t{pos} + h.record_length - 1;
+    if (pos < c.hd.area || (pos - c.hd.area) % h.record_length != 0 || end > h.logical_end ||
+        end >= c.map.size)
+        return ISAM_PAST_END;
+    return 0;
+}
+
+}  // namespace
+
+IsamPos isam_new_record(int file) {
+    Container* c = data_file(file, isam_kind_fixed);
+    if (!c) return 0;
+    if (int r = begin_update(*c)) {
+        set_error(r);
+        return 0;
+    }
+    IsamHeader& h = c->hd.blocks[0];
+    IsamPos pos = h.delete_chain;
+    if (pos != 0) {
+        if (check_position(*c, pos) != 0 || c->map.base[pos] != free_mark) {
+            set_error(ISAM_CHAIN_DAMAGED);
+            return 0;
+        }
+        h.delete_chain = get32(c->map.base + pos + 1);
+    } else if (int r = carve(*c, h.record_length, &pos)) {
+        set_error(r);
+        return 0;
+    }
+    ++h.record_count;
+    put_block(*c, 0);
+    set_error(0);
+    return pos;
+}
+
+int isam_free_record(int file, IsamPos pos) {
+    Container* c = data_file(file, isam_kind_fixed);
+    if (!c) return isam_error();
+    if (int r = check_position(*c, pos)) return fail(r);
+    IsamHeader& h = c->hd.blocks[0];
+    if (pos == h.delete_chain) return fail(ISAM_FREED_TWICE);
+    if (int r = begin_update(*c)) return fail(r);
+    std::uint8_t* p = c->map.base + pos;
+    p[0] = free_mark;
+    put32(p + 1, h.delete_chain);
+    h.delete_chain = pos;
+    if (h.record_count > 0) --h.record_count;
+    put_block(*c, 0);
+    return set_error(0);
+}
+
+int isam_read_record(int file, IsamPos pos, void* buffer) {
+    Container* c = data_file(file, isam_kind_fixed);
+    if (!c) return isam_error();
+    if (int r = check_position(*c, pos)) return fail(r);
+    std::memcpy(buffer, c->map.base + pos, c->hd.blocks[0].record_length);
+    return set_error(0);
+}
+
+int isam_write_record(int file, IsamPos pos, const void* buffer) {
+    Container* c = data_file(file, isam_kind_fixed);
+    if (!c) return isam_error();
+    if (int r = check_position(*c, pos)) return fail(r);
+    if (int r = begin_update(*c)) return fail(r);
+    std::memcpy(c->map.base + pos, buffer, c->hd.blocks[0].record_length);
+    c->written = true;
+    return set_error(0);
+}
+
+int isam_record_length(int file) {
+    Slot* s = open_slot(file);
+    if (!s || s->member != 0 || s->c->hd.blocks[0].kind == isam_kind_index) return 0;
+    set_error(0);
+    return s->c->hd.blocks[0].record_length;
+}

@@ -1,0 +1,88 @@
+// The kit's state: the file number table, the error number, the fatal exit.
+#include "platform/isam/kit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::vector<Slot> slots;
+bool ready = false;
+int last_error = 0;
+void (*fatal_handler)(int) = nullptr;
+
+}  // namespace
+
+int set_error(int number) {
+    last_error = number;
+    return number;
+}
+
+int isam_error() { return last_error; }
+
+bool kit_ready() { return ready; }
+
+std::vector<Slot>& slot_table() { return slots; }
+
+Slot* open_slot(int number) {
+    if (!ready || number < 0 || number >= static_cast<int>(slots.size())) {
+        set_error(ISAM_BAD_FILE_NUMBER);
+        return nullptr;
+    }
+    if (!slots[number].c) {
+        set_error(ISAM_NOT_OPEN);
+        return nullptr;
+    }
+    return &slots[number];
+}
+
+Container* data_file(int file, int kind) {
+    Slot* s = open_slot(file);
+    if (!s) return nullptr;
+    if (s->member != 0 || s->c->hd.blocks[0].kind != kind) {
+        set_error(ISAM_WRONG_KIND);
+        return nullptr;
+    }
+    return s->c;
+}
+
+void tree_fault(int number) { throw TreeFault{number}; }
+
+int tree_fatal(int number) {
+    set_error(number);
+    if (fatal_handler) {
+        fatal_handler(number);
+        return set_error(number);
+    }
+    std::printf("\nc-tree fatal error #%d.", number);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void isam_set_fatal_handler(void (*handler)(int number)) { fatal_handler = handler; }
+
+int isam_init(int buffers, int files, int sectors) {
+    if (ready) isam_stop();
+    if (sectors * 128 < isam_node_size) return fail(ISAM_NODE_TOO_SMALL);
+    if (sectors * 128 > isam_node_size) return fail(ISAM_NODE_TOO_LARGE);
+    if (buffers < 1) return fail(ISAM_NO_BUFFER);
+    if (files < 1 || files > 255) return fail(ISAM_NO_MEMORY);
+    slots.assign(static_cast<std::size_t>(files), Slot{});
+    ready = true;
+    return set_error(0);
+}
+
+void put_block(Container& c, int i) {
+    encode_header(c.hd.blocks[static_cast<std::size_t>(i)], c.map.base + isam_header_block * i);
+    c.written = true;
+}
+
+int begin_update(Container& c) {
+    if (c.updating) return 0;
+    if (!c.map.writable) return ISAM_WRITE_ERROR;
+    c.hd.blocks[0].update_mark = isam_update_mark;
+    put_block(c, 0);
+    if (map_sync(&c.map) != 0) return ISAM_WRITE_ERROR;
+    c.updating = true;
+    return 0;
+}

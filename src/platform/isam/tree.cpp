@@ -1,0 +1,176 @@
+// Reading a tree: checked node access, the search within a node, the descent
+// from the root and the seeks of the find operations.
+#include "platform/isam/tree.h"
+
+#include <cstring>
+
+Tree tree_of(Container& c, int block) {
+    Tree t;
+    t.c = &c;
+    t.block = block;
+    const IsamHeader& h = c.hd.blocks[static_cast<std::size_t>(block)];
+    t.shape = key_shape(h.key_length, h.duplicates != 0);
+    t.in_spaces = c.hd.blocks[0].kind == isam_kind_variable;
+    return t;
+}
+
+WalkBudget::WalkBudget(const Tree& t) : left(std::uint64_t{t.c->hd.blocks[0].logical_end} / isam_node_size + 2 * max_tree_depth) {}
+
+void WalkBudget::spend() {
+    if (left == 0) tree_fault(fatal_tree_walk);
+    --left;
+}
+
+NodeRef load_node(const Tree& t, IsamPos pos) {
+    const Container& c = *t.c;
+    std::uint64_t end = std::uint64_t{pos} + isam_node_size - 1;
+    if (end > c.hd.blocks[0].logical_end || end >= c.map.size) tree_fault(fatal_node_position);
+    if (t.in_spaces) {
+        if (pos < c.hd.area + space_header_size) tree_fault(fatal_node_position);
+        SpaceHeader s = decode_space(c.map.base + pos - space_header_size);
+        if (s.mark != space_node || s.space_length != isam_node_size) tree_fault(fatal_space_node);
+    } else if (pos < c.hd.area || pos % isam_node_size != 0) {
+        tree_fault(fatal_node_position);
+    }
+    NodeRef n;
+    n.pos = pos;
+    n.p = c.map.base + pos;
+    n.h = decode_node(n.p);
+    int member = c.hd.blocks[static_cast<std::size_t>(t.block)].member_number;
+    bool leaf = n.h.leaf == 1;
+    int limit = leaf ? t.shape.leaf_byte_limit : t.shape.node_byte_limit;
+    if (n.h.leaf > 1 || n.h.member != member || n.h.bytes_used != n.h.count * t.entry_size(leaf) ||
+        n.h.bytes_used > limit || (!leaf && n.h.count == 0))
+        tree_fault(fatal_node_header);
+    return n;
+}
+
+const std::uint8_t* entry_key(const Tree& t, const NodeRef& n, int i) {
+    bool leaf = n.h.leaf == 1;
+    const std::uint8_t* e = n.p + node_header_size + i * t.entry_size(leaf);
+    return leaf && t.shape.duplicates ? e : e + 4;
+}
+
+IsamPos entry_position(const Tree& t, const NodeRef& n, int i) {
+    bool leaf = n.h.leaf == 1;
+    const std::uint8_t* e = n.p + node_header_size + i * t.entry_size(leaf);
+    return leaf && t.shape.duplicates ? get32_high_first(e + t.k() - 4) : get32(e);
+}
+
+std::uint8_t* leaf_high_key(const Tree& t, const NodeRef& n) {
+    int size = t.entry_size(true);
+    return n.p + node_header_size + (t.shape.leaf_capacity - 1) * size + (t.shape.duplicates ? 0 : 4);
+}
+
+int node_search(const Tree& t, const NodeRef& n, const std::uint8_t* key, bool strict) {
+    std::size_t k = static_cast<std::size_t>(t.k());
+    auto below = [&](int i) {
+        int r = std::memcmp(entry_key(t, n, i), key, k);
+        return strict ? r <= 0 : r < 0;
+    };
+    int lo = 0, hi = n.h.count;
+    while (hi - lo > 3) {
+        int mid = (lo + hi) / 2;
+        if (below(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    while (lo < hi && below(lo)) ++lo;
+    return lo;
+}
+
+void descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
+    WalkBudget budget(t);
+    std::size_t k = static_cast<std::size_t>(t.k());
+    IsamPos pos = t.root();
+    path->depth = 0;
+    for (;;) {
+        budget.spend();
+        NodeRef n = load_node(t, pos);
+        if (n.h.leaf) {
+            // Beyond the leaf's high key: the key lies to the right.
+            if (n.h.right != 0 && std::memcmp(key, leaf_high_key(t, n), k) > 0) {
+                pos = n.h.right;
+                continue;
+            }
+            path->nodes[path->depth] = pos;
+            return;
+        }
+        int i = node_search(t, n, key, false);
+        if (i == n.h.count) {
+            if (n.h.right == 0) tree_fault(fatal_node_header);
+            pos = n.h.right;
+            continue;
+        }
+        if (path->depth == max_tree_depth) tree_fault(fatal_tree_walk);
+        path->nodes[path->depth] = pos;
+        path->index[path->depth] = i;
+        ++path->depth;
+        pos = entry_position(t, n, i);
+    }
+}
+
+namespace {
+
+TreeHit hit_at(const Tree& t, const NodeRef& n, int i, std::uint8_t* out) {
+    if (out) std::memcpy(out, entry_key(t, n, i), static_cast<std::size_t>(t.k()));
+    return TreeHit{entry_position(t, n, i), n.pos, i};
+}
+
+// From leaf `pos` on (forward: its first entry on; else its last entry back),
+// passing over empty leaves.
+TreeHit scan_from(const Tree& t, IsamPos pos, bool forward, std::uint8_t* out) {
+    WalkBudget budget(t);
+    while (pos != 0) {
+        budget.spend();
+        NodeRef n = load_node(t, pos);
+        if (!n.h.leaf) tree_fault(fatal_node_header);
+        if (n.h.count > 0) return hit_at(t, n, forward ? 0 : n.h.count - 1, out);
+        pos = forward ? n.h.right : n.h.left;
+    }
+    return TreeHit{};
+}
+
+// The leftmost or rightmost leaf.
+IsamPos edge_leaf(const Tree& t, bool left) {
+    WalkBudget budget(t);
+    IsamPos pos = t.root();
+    for (int depth = 0;; ++depth) {
+        budget.spend();
+        NodeRef n = load_node(t, pos);
+        if (n.h.leaf) return pos;
+        if (depth == max_tree_depth) tree_fault(fatal_tree_walk);
+        pos = entry_position(t, n, left ? 0 : n.h.count - 1);
+    }
+}
+
+}  // namespace
+
+TreeHit tree_seek(const Tree& t, Seek how, const std::uint8_t* key, std::uint8_t* out) {
+    if (t.root() == 0) return TreeHit{};
+    if (how == Seek::first) return scan_from(t, edge_leaf(t, true), true, out);
+    if (how == Seek::last) return scan_from(t, edge_leaf(t, false), false, out);
+    TreePath path;
+    descend(t, key, &path);
+    NodeRef leaf = load_node(t, path.nodes[path.depth]);
+    if (how == Seek::lt) {
+        int i = node_search(t, leaf, key, false) - 1;
+        return i >= 0 ? hit_at(t, leaf, i, out) : scan_from(t, leaf.h.left, false, out);
+    }
+    int i = node_search(t, leaf, key, how == Seek::gt);
+    return i < leaf.h.count ? hit_at(t, leaf, i, out) : scan_from(t, leaf.h.right, true, out);
+}
+
+TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out) {
+    if (hit.leaf != 0) {
+        NodeRef n = load_node(t, hit.leaf);
+        if (n.h.leaf && hit.index < n.h.count &&
+            std::memcmp(entry_key(t, n, hit.index), key, static_cast<std::size_t>(t.k())) == 0) {
+            int i = hit.index + (forward ? 1 : -1);
+            if (i >= 0 && i < n.h.count) return hit_at(t, n, i, out);
+            return scan_from(t, forward ? n.h.right : n.h.left, forward, out);
+        }
+    }
+    return tree_seek(t, forward ? Seek::gt : Seek::lt, key, out);
+}

@@ -1,0 +1,75 @@
+// The B-tree of one key: a key of an index file, or the space index of a
+// variable-length data file (whose nodes live in 0xFBFB spaces). Node layout
+// in format.h. Every inconsistency found on the way is a tree_fault.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/isam/kit.h"
+
+struct Tree {
+    Container* c = nullptr;
+    int block = 0;        // header block holding the root and the capacities
+    KeyShape shape;
+    bool in_spaces = false;
+
+    int k() const { return shape.key_length; }
+    int entry_size(bool leaf) const { return leaf && shape.duplicates ? shape.key_length : shape.key_length + 4; }
+    IsamPos root() const { return c->hd.blocks[static_cast<std::size_t>(block)].root; }
+};
+
+// The tree of header block `block` of c (0 in a variable-length data file).
+Tree tree_of(Container& c, int block);
+
+// A node in the file, checked: position, header, member, count and bytes.
+struct NodeRef {
+    IsamPos pos = 0;
+    std::uint8_t* p = nullptr;
+    NodeHeader h;
+};
+NodeRef load_node(const Tree& t, IsamPos pos);
+
+// Entry i of a node: its key and its child or record position.
+const std::uint8_t* entry_key(const Tree& t, const NodeRef& n, int i);
+IsamPos entry_position(const Tree& t, const NodeRef& n, int i);
+std::uint8_t* leaf_high_key(const Tree& t, const NodeRef& n);
+// First entry whose key is not below `key` (strict: above it), count if none;
+// the range is halved until at most three entries remain.
+int node_search(const Tree& t, const NodeRef& n, const std::uint8_t* key, bool strict);
+
+// Nodes from the root to the leaf where `key` belongs; index[l] is the entry
+// of nodes[l] that was descended through (l < depth), nodes[depth] the leaf.
+constexpr int max_tree_depth = 40;
+struct TreePath {
+    IsamPos nodes[max_tree_depth + 1] = {};
+    int index[max_tree_depth + 1] = {};
+    int depth = 0;
+};
+void descend(const Tree& t, const std::uint8_t* key, TreePath* path);
+
+// Bounds every walk through a tree by the number of nodes the file can hold, so
+// that links in a circle end in a fault instead of a loop.
+struct WalkBudget {
+    explicit WalkBudget(const Tree& t);
+    void spend();
+    std::uint64_t left;
+};
+
+// Where a find stopped: the record position (0 = none), the leaf and entry.
+struct TreeHit {
+    IsamPos pos = 0;
+    IsamPos leaf = 0;
+    int index = 0;
+};
+enum class Seek { ge, gt, lt, first, last };
+// The entry found (key copied to out, when not null).
+TreeHit tree_seek(const Tree& t, Seek how, const std::uint8_t* key, std::uint8_t* out);
+// The entry after (forward) or before the one at hit/key, which the caller
+// found earlier; uses the hit while it still holds that key.
+TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out);
+
+// Adds an entry; 0, 2 (already there), or a carving error (nothing changed).
+int tree_add(Tree& t, const std::uint8_t* key, IsamPos pos);
+// Removes the entry of key (with position pos when match_pos); its position,
+// 0 when there is none.
+IsamPos tree_remove(Tree& t, const std::uint8_t* key, IsamPos pos, bool match_pos);
