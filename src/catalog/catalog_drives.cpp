@@ -1,0 +1,122 @@
+// Drive records and the choice of the Archive History that is open.
+#include <cstring>
+
+#include "catalog/catalog_keys.h"
+#include "catalog/catalog_state.h"
+#include "platform/dos/disk.h"
+#include "platform/dos/dos_path.h"
+#include "platform/isam/isam.h"
+#include "rules/dir_numbers.h"
+
+namespace {
+
+void read_drive_record(std::uint32_t pos) {
+    CatalogState& s = catalog_state();
+    std::uint8_t bytes[drive_record_size] = {};
+    check_isam(isam_read_vrecord(file_workstation, pos, bytes, drive_record_size));
+    decode_drive_record(bytes, &s.drive_record);
+    s.drive_position = pos;
+}
+
+std::uint32_t find_drive_key(int number) {
+    std::uint8_t key[key_drive_size];
+    number_key(static_cast<std::uint16_t>(number), key);
+    return isam_find_equal(key_drive, key);
+}
+
+int create_drive_record(int number) {
+    CatalogState& s = catalog_state();
+    DriveRecord& d = s.drive_record;
+    d = DriveRecord();
+    d.letter = s.drive;
+    d.number = static_cast<std::int16_t>(number);
+    std::memcpy(d.label, s.label, sizeof d.label);
+    std::memcpy(d.archive_id, s.config.archive_id, sizeof d.archive_id);
+    d.archive_id[sizeof d.archive_id - 1] = '\0';
+    if (s.server_drive) {
+        d.kind = drive_kind_server;
+        std::memcpy(d.server, s.server, sizeof d.server);
+    }
+    std::uint32_t pos = isam_new_vrecord(file_workstation, drive_record_size);
+    if (pos == 0) check_isam(isam_error());
+    std::uint8_t key[key_drive_size];
+    number_key(static_cast<std::uint16_t>(number), key);
+    check_isam(isam_add_key(key_drive, key, pos, 0));
+    std::uint8_t bytes[drive_record_size];
+    encode_drive_record(d, bytes);
+    check_isam(isam_write_vrecord(file_workstation, pos, bytes, drive_record_size));
+    s.drive_position = pos;
+    reopen_catalog_file(file_workstation);
+    reopen_catalog_file(file_workstation_index);
+
+    char root[dir_record_buffer_size];
+    drive_root_name(d, root, sizeof root);
+    dir_number(root);
+    reopen_catalog_file(file_dir_names);
+    reopen_catalog_file(file_history_index);
+    return number;
+}
+
+}  // namespace
+
+int find_drive_record() {
+    CatalogState& s = catalog_state();
+    DriveRecord& d = s.drive_record;
+    if (d.number != 0 && d.letter == s.drive && std::strcmp(d.label, s.label) == 0) return d.number;
+    int n = 1;
+    for (;; ++n) {
+        std::uint32_t pos = find_drive_key(n);
+        if (pos == 0) break;
+        read_drive_record(pos);
+        if (std::strcmp(d.label, s.label) != 0) continue;
+        if (!s.server_drive && d.letter == s.drive) return n;
+        if (s.server_drive && d.kind == drive_kind_server && std::strcmp(d.server, s.server) == 0) {
+            d.letter = s.drive;  // the record on disk keeps its letter
+            return n;
+        }
+        if (s.server_drive && d.kind != drive_kind_server && d.protection != 0) catalog_message(814);
+    }
+    return create_drive_record(n);
+}
+
+int use_drive_record(int number) {
+    CatalogState& s = catalog_state();
+    if (number == s.drive_record.number) return 1;
+    std::uint32_t pos = find_drive_key(number);
+    if (pos == 0) return 0;
+    std::uint32_t previous = s.drive_position;
+    read_drive_record(pos);
+    close_history();
+    if (open_history(s.drive_record.letter) == 0) return 1;
+    if (previous != 0) read_drive_record(previous);
+    open_history(s.drive_record.letter);
+    return 0;
+}
+
+int select_history_drive(char letter, int create) {
+    char remembered = static_cast<char>('A' + dos_current_disk());
+    close_history();
+    int r = open_history(letter);
+    if (r == 0) {
+        find_drive_record();
+        return 1;
+    }
+    if (r == 812) {
+        catalog_message(812, {letter});
+    } else if (r == 805 && !create) {
+        catalog_message(805, {letter});
+    } else if (r == 805) {
+        if (create_history() == 0) {
+            catalog_message(808, {letter});
+            return 1;
+        }
+        catalog_message(809, {letter});
+    } else {
+        catalog_message_at(severity_notice, 810);
+    }
+    // Restore the drive that was current, with its Archive History.
+    close_history();
+    select_drive(remembered - 'A' + 1);
+    if (open_history(0) != 0) catalog_message(810);
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The fatal messages of the catalog layer.
+#include <cerrno>
+
+#include "catalog/catalog_state.h"
+#include "platform/dos/dos_error.h"
+#include "platform/isam/isam.h"
+
+void check_catalog(int code) {
+    if (code == 0) return;
+    // The kit opens files through the host: too many open files shows there.
+    if (errno == EMFILE || dos_error() == DOS_EMFILE)
+        catalog_message(801);
+    else
+        catalog_message(810);
+}
+
+int isam_message_number(int code) {
+    switch (code) {
+    case 0: return 0;
+    case ISAM_NO_MEMORY: return 775;
+    case ISAM_CANNOT_OPEN:
+    case ISAM_DAMAGED: return 800;
+    case ISAM_CANNOT_CREATE_INDEX:
+    case ISAM_CANNOT_CREATE_DATA: return 803;
+    case ISAM_INDEX_EXISTS:
+    case ISAM_DATA_EXISTS: return 802;
+    default: return unexpected_error_base + code;
+    }
+}
+
+void check_isam(int code) {
+    int number = isam_message_number(code);
+    if (number == 0) return;
+    if (number == 803)
+        catalog_message(number, {last_catalog_path()});
+    else
+        catalog_message(number);
+}

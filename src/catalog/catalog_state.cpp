@@ -1,0 +1,79 @@
+#include "catalog/catalog_state.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_time.h"
+#include "platform/isam/isam.h"
+
+namespace {
+CatalogState state;
+char path_buffer[catalog_path_size];  // the last path built
+
+const char* build_path(const char* prefix, const char* name) {
+    // Cut at 39 characters, as the program's 40-byte buffer does.
+    int n = 0;
+    for (const char* part : {prefix, name})
+        for (const char* p = part; *p && n < catalog_path_size - 1; ++p) path_buffer[n++] = *p;
+    path_buffer[n] = '\0';
+    return path_buffer;
+}
+}  // namespace
+
+CatalogState& catalog_state() { return state; }
+
+const char* catalog_dir() { return state.dir; }
+char archive_drive() { return state.drive; }
+const char* archive_label() { return state.label; }
+ConfigRecord& config_record() { return state.config; }
+const DriveRecord& drive_record() { return state.drive_record; }
+std::uint32_t drive_record_position() { return state.drive_position; }
+int last_catalog_message() { return state.last_message; }
+
+const char* catalog_path(const char* name) { return build_path(state.dir, name); }
+const char* history_path(const char* name) { return build_path("\\OVX", name); }
+const char* last_catalog_path() { return path_buffer; }
+
+void catalog_message(int number, std::initializer_list<MessageArg> args) {
+    state.last_message = number;
+    post_message(number, args);
+}
+
+void catalog_message_at(int severity, int number, std::initializer_list<MessageArg> args) {
+    state.last_message = number;
+    post_message_at(severity, number, args);
+}
+
+std::string catalog_host_path(const char* dos_path) {
+    std::string host;
+    if (dos_host_path(dos_path, &host) != 0) return std::string();
+    return host;
+}
+
+bool catalog_file_exists(const char* dos_path) {
+    std::uint8_t attributes = 0;
+    return dos_get_attributes(dos_path, &attributes) == 0 && !(attributes & DA_DIRECTORY);
+}
+
+int open_catalog_file(int file) {
+    const char* name = nullptr;
+    bool workstation = file == file_workstation || file == file_workstation_index;
+    switch (file) {
+    case file_workstation: name = name_workstation; break;
+    case file_workstation_index: name = name_workstation_index; break;
+    case file_dir_names: name = name_dir_names; break;
+    case file_rules: name = name_rules; break;
+    case file_copies: name = name_copies; break;
+    case file_file_records: name = name_file_records; break;
+    case file_file_sets: name = name_file_sets; break;
+    case file_history_index: name = name_history_index; break;
+    default: return ISAM_BAD_FILE_NUMBER;
+    }
+    const char* dos = workstation ? catalog_path(name) : history_path(name);
+    std::string host = catalog_host_path(dos);
+    if (host.empty()) return ISAM_CANNOT_OPEN;
+    int mode = workstation ? ISAM_SHARED | ISAM_PERMANENT : ISAM_SHARED;
+    isam_open(file, host.c_str(), mode);
+    return isam_error();
+}
