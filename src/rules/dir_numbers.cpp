@@ -1,0 +1,148 @@
+// Directory numbers: finding a path's number by its hash and the probes after
+// it, and registering a path (and the parents it lacks) where the probes end.
+#include "rules/dir_numbers.h"
+
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "catalog/catalog_files.h"
+#include "catalog/catalog_keys.h"
+#include "catalog/history_records.h"
+#include "platform/isam/isam.h"
+#include "shell/messages.h"
+
+namespace {
+
+// The work buffer every directory record is read into, and the path it holds.
+std::uint8_t work[dir_record_buffer_size];
+DirNameRecord record;
+
+static_assert(dir_record_buffer_size == dir_name_buffer_size);
+
+// A probe sequence visits numbers by doubling; it is cut off long after every
+// number of a full history has been visited, so a history whose sequence
+// cycles cannot hang the program.
+constexpr int probe_limit = 1 << 17;
+
+enum class Probe { found, free, exhausted };
+
+// Reads the directory record at pos into the work buffer. A record that is not
+// a directory name record makes the Archive History corrupt (fatal).
+void read_dir_record(IsamPos pos) {
+    check_isam(isam_read_vrecord(file_dir_names, pos, work, sizeof work));
+    int length = isam_vrecord_length(file_dir_names, pos);
+    check_isam(isam_error());
+    if (length > static_cast<int>(sizeof work) ||
+        decode_dir_name_record(work, length, &record) != 0)
+        post_message(810);
+}
+
+// Steps 1 to 3: the number that holds path, or the first free one of its
+// probe sequence.
+Probe probe(const char* path, std::uint16_t* number) {
+    std::uint16_t h = path_hash(path);
+    int k = 0;
+    for (int tries = 0; tries < probe_limit; ++tries) {
+        std::uint8_t key[key_dir_size];
+        number_key(h, key);
+        IsamPos pos = isam_find_equal(key_dir, key);
+        if (pos == 0) {
+            check_isam(isam_error());
+            *number = h;
+            return Probe::free;
+        }
+        read_dir_record(pos);
+        if (std::strcmp(record.path, path) == 0) {
+            *number = h;
+            return Probe::found;
+        }
+        h = next_probe(h, &k);
+    }
+    return Probe::exhausted;
+}
+
+bool storable(const char* path) {
+    size_t length = std::strlen(path);
+    return length > 0 && length <= static_cast<size_t>(dir_path_max);
+}
+
+// Steps 4 and 5: the record and key 17 of path under number h, then its parent,
+// then its key 18 entry.
+void register_path(const char* path, std::uint16_t h) {
+    DirNameRecord fresh;
+    std::strcpy(fresh.path, path);
+    std::uint8_t bytes[dir_name_buffer_size];
+    int length = encode_dir_name_record(fresh, bytes);
+
+    IsamPos pos = isam_new_vrecord(file_dir_names, length);
+    if (pos == 0) check_isam(isam_error());
+    check_isam(isam_write_vrecord(file_dir_names, pos, bytes, length));
+    std::uint8_t key[key_dir_child_size];
+    number_key(h, key);
+    check_isam(isam_add_key(key_dir, key, pos, 0));
+
+    size_t path_length = std::strlen(path);
+    if (path_length <= 1) return;
+    // The parent is what stands before the last backslash after the first
+    // character; without one, the first character alone.
+    const char* cut = std::strrchr(path + 1, '\\');
+    size_t parent_length = cut ? static_cast<size_t>(cut - path) : 1;
+    const char* leaf = cut ? cut + 1 : path + 1;
+    char parent[dir_path_max + 1];
+    std::memcpy(parent, path, parent_length);
+    parent[parent_length] = '\0';
+
+    std::uint16_t parent_number = dir_number(parent);
+    dir_child_key(parent_number, leaf, h, key);
+    check_isam(isam_add_key(key_dir_child, key, pos, 0));
+}
+
+}  // namespace
+
+std::uint16_t dir_number(const char* path) {
+    // Callers pass paths of the drive (at most 127 characters) or root names.
+    if (!storable(path)) {
+        post_message(811);
+        return 0;
+    }
+    std::uint16_t h = 0;
+    switch (probe(path, &h)) {
+    case Probe::found:
+        return h;
+    case Probe::free:
+        register_path(path, h);
+        return h;
+    case Probe::exhausted:
+        break;
+    }
+    post_message(810);
+    return 0;
+}
+
+bool find_dir_entry(const char* path, std::uint16_t* number) {
+    std::uint16_t h = 0;
+    if (!storable(path) || probe(path, &h) != Probe::found) {
+        *number = 0;
+        return false;
+    }
+    *number = h;
+    return true;
+}
+
+std::uint16_t find_dir_number(const char* path) {
+    std::uint16_t number = 0;
+    find_dir_entry(path, &number);
+    return number;
+}
+
+const char* dir_path(std::uint16_t number) {
+    std::uint8_t key[key_dir_size];
+    number_key(number, key);
+    IsamPos pos = isam_find_equal(key_dir, key);
+    if (pos == 0) {
+        check_isam(isam_error());
+        return nullptr;
+    }
+    read_dir_record(pos);
+    return record.path;
+}

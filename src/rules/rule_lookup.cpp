@@ -1,0 +1,124 @@
+// The rule context and find_rule.
+#include "rules/rule_lookup.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/catalog_files.h"
+#include "catalog/catalog_keys.h"
+#include "platform/isam/isam.h"
+#include "rules/dir_numbers.h"
+#include "rules/names.h"
+#include "rules/starname.h"
+#include "shell/messages.h"
+
+namespace {
+
+struct RuleNode {
+    IsamPos position;
+    RuleRecord rule;
+};
+
+struct Frame {
+    std::uint16_t dir = 0;
+    bool registered = false;
+    std::vector<RuleNode> rules;  // descending key order: most specific first
+};
+
+std::vector<Frame> frames;
+RuleRecord found;
+IsamPos own_position = 0;
+
+// The key 19 prefix shared by every default rule of dir: the number and 12 zeros.
+constexpr int rule_prefix_size = 2 + name_field_size;
+
+void read_rule(IsamPos pos, RuleRecord* out) {
+    std::uint8_t bytes[rule_record_size];
+    check_isam(isam_read_record(file_rules, pos, bytes));
+    decode_rule_record(bytes, out);
+}
+
+void push_frame(const char* path) {
+    Frame frame;
+    frame.registered = find_dir_entry(path, &frame.dir);
+    if (frame.registered) {
+        std::uint8_t start[key_rule_size];
+        std::uint8_t key[key_rule_size];
+        rule_search_key(frame.dir, nullptr, 0, start);
+        for (IsamPos pos = isam_find_ge(key_rule, start, key);
+             pos != 0 && std::memcmp(key, start, rule_prefix_size) == 0; pos = isam_next_key(key_rule, key)) {
+            RuleNode node{pos, {}};
+            read_rule(pos, &node.rule);
+            frame.rules.push_back(node);
+        }
+        check_isam(isam_error());
+        // Each rule goes to the head of the list: the last in key order first.
+        std::vector<RuleNode> reversed(frame.rules.rbegin(), frame.rules.rend());
+        frame.rules.swap(reversed);
+    }
+    frames.push_back(std::move(frame));
+}
+
+}  // namespace
+
+void rule_context(const char* path) {
+    frames.clear();
+    try {
+        push_frame("\\");
+        const char* p = path;
+        if (p[0] && p[1] == ':') p += 2;
+        char prefix[dir_path_max + 1];
+        size_t length = 0;
+        while (*p) {
+            while (*p == '\\') ++p;
+            if (!*p) break;
+            const char* end = std::strchr(p, '\\');
+            size_t part = end ? static_cast<size_t>(end - p) : std::strlen(p);
+            if (length + 1 + part > static_cast<size_t>(dir_path_max)) break;
+            prefix[length++] = '\\';
+            std::memcpy(prefix + length, p, part);
+            length += part;
+            prefix[length] = '\0';
+            push_frame(prefix);
+            p += part;
+        }
+    } catch (const std::bad_alloc&) {
+        frames.clear();
+        post_message(771);
+    }
+}
+
+const RuleRecord* find_rule(const char* name) {
+    own_position = 0;
+    if (frames.empty()) return nullptr;
+    const Frame& top = frames.back();
+    if (top.registered && name[0]) {
+        std::uint8_t start[key_rule_size];
+        std::uint8_t key[key_rule_size];
+        rule_search_key(top.dir, name, 0, start);
+        IsamPos pos = isam_find_ge(key_rule, start, key);
+        if (pos == 0) check_isam(isam_error());
+        if (pos != 0 && std::memcmp(key, start, rule_prefix_size) == 0) {
+            read_rule(pos, &found);
+            own_position = pos;
+            return &found;
+        }
+    }
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+        for (const RuleNode& node : frame->rules) {
+            char starname[name_field_size + 1];
+            from_name_field(node.rule.starname, starname);
+            bool exact = std::strcmp(starname, name) == 0;
+            if (exact || starname_match(starname, name) == 0) {
+                found = node.rule;
+                own_position = exact ? node.position : 0;
+                return &found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::uint32_t own_rule_position() { return own_position; }
