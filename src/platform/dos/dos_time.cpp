@@ -69,6 +69,7 @@ int host_set_archived(const char* host_path, uint32_t packed) {
 }
 
 int dos_get_file_time(int fd, uint32_t* packed) {
+    if (fd < 0) return DOSERR_INVALID_HANDLE;
     HostDosInfo info;
     int rc = host_file_info({nullptr, fd}, &info);
     if (rc != 0) return doserr_from_host(rc);
@@ -77,6 +78,7 @@ int dos_get_file_time(int fd, uint32_t* packed) {
 }
 
 int dos_set_file_time(int fd, uint32_t packed) {
+    if (fd < 0) return DOSERR_INVALID_HANDLE;
     int rc = host_file_set_packed({nullptr, fd}, packed);
     return rc == 0 ? 0 : doserr_from_host(rc);
 }

@@ -63,7 +63,7 @@ bool parse_mtime(const char* s, Record* r) {
     return true;
 }
 
-// False for a value this layer did not write: it is then ignored.
+// False for a value this layer did not write (it is then ignored).
 bool decode(const char* text, Record* r) {
     char buf[xattr_max + 1];
     std::snprintf(buf, sizeof buf, "%s", text);
@@ -88,8 +88,8 @@ bool decode(const char* text, Record* r) {
             return false;
         }
     }
-    r->present = true;
-    return true;
+    r->present = r->has_mtime;  // this layer always writes it
+    return r->present;
 }
 
 std::string encode(const Record& r) {
