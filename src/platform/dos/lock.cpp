@@ -12,6 +12,9 @@ namespace {
 
 constexpr int lock_retries = 10;
 
+int fcntl_lock(int fd, int command, struct flock* lock) { return fcntl(fd, command, lock); }
+LockCall lock_fn = fcntl_lock;
+
 int lock_call(int fd, short type, uint32_t offset, uint32_t length) {
     if (length == 0) return DOSERR_INVALID_FUNCTION;  // fcntl would take it as "to the end of the file"
     struct flock fl {};
@@ -19,11 +22,11 @@ int lock_call(int fd, short type, uint32_t offset, uint32_t length) {
     fl.l_whence = SEEK_SET;
     fl.l_start = off_t(offset);
     fl.l_len = off_t(length);
-    if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+    if (lock_fn(fd, F_OFD_SETLK, &fl) == 0) return 0;
     // A handle open for reading only can take a shared lock.
     if (errno == EBADF && type == F_WRLCK && fcntl(fd, F_GETFL) >= 0) {
         fl.l_type = F_RDLCK;
-        if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+        if (lock_fn(fd, F_OFD_SETLK, &fl) == 0) return 0;
     }
     switch (errno) {
     case EACCES:
@@ -43,6 +46,12 @@ void sleep_one_second() {
 }
 
 }  // namespace
+
+LockCall set_lock_call(LockCall call) {
+    LockCall previous = lock_fn;
+    lock_fn = call ? call : fcntl_lock;
+    return previous;
+}
 
 int dos_lock(int fd, uint32_t offset, uint32_t length) { return lock_call(fd, F_WRLCK, offset, length); }
 

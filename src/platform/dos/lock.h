@@ -14,3 +14,10 @@ int dos_unlock(int fd, uint32_t offset, uint32_t length);
 // available it fails at once. 0 on success, else the DOS error code.
 int blocking_lock(int fd);
 int blocking_unlock(int fd);
+
+// The call that sets and clears the locks: fcntl with F_OFD_SETLK. Another may
+// be put in its place (a file system that refuses locks, in tests); returns the
+// one that was in place.
+struct flock;
+using LockCall = int (*)(int fd, int command, struct flock* lock);
+LockCall set_lock_call(LockCall call);
