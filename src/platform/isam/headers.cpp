@@ -12,19 +12,20 @@ int check_key_block(const IsamHeader& h) {
     return 0;
 }
 
-int check_common(const IsamHeader& h) {
+int check_common(const IsamHeader& h, bool ignore_mark) {
     if (h.version != isam_version) return ISAM_BAD_VERSION;
     if (h.kind != isam_kind_fixed && h.kind != isam_kind_index && h.kind != isam_kind_variable)
         return ISAM_DAMAGED;
     if (h.node_size > isam_node_size) return ISAM_NODE_TOO_LARGE;
     if (h.kind != isam_kind_fixed && h.node_size < isam_node_size) return ISAM_NODE_TOO_SMALL;
+    if (ignore_mark) return 0;
     if (h.update_mark == isam_update_mark) return ISAM_DAMAGED;
     if (h.update_mark != 0) return ISAM_BAD_MARK;
     return 0;
 }
 
-int check_member(const IsamHeader& m, int i) {
-    if (int r = check_common(m)) return r;
+int check_member(const IsamHeader& m, int i, bool ignore_mark) {
+    if (int r = check_common(m, ignore_mark)) return r;
     if (m.kind != isam_kind_index) return ISAM_DAMAGED;
     if (m.member_number != i || m.members != 0xFFFF) return ISAM_BAD_MEMBER;
     return check_key_block(m);
@@ -32,13 +33,13 @@ int check_member(const IsamHeader& m, int i) {
 
 }  // namespace
 
-int read_headers(const std::uint8_t* base, std::uint64_t size, ContainerHeaders* out) {
+int read_headers(const std::uint8_t* base, std::uint64_t size, ContainerHeaders* out, bool ignore_mark) {
     out->blocks.clear();
     out->defined.clear();
     if (size < isam_header_block) return ISAM_DAMAGED;
     IsamHeader host;
     decode_header(base, &host);
-    if (int r = check_common(host)) return r;
+    if (int r = check_common(host, ignore_mark)) return r;
     if (host.member_number != 0) return ISAM_BAD_MEMBER;
     if (host.kind == isam_kind_fixed) {
         if (host.record_length < 5) return ISAM_RECORD_TOO_SHORT;
@@ -63,7 +64,7 @@ int read_headers(const std::uint8_t* base, std::uint64_t size, ContainerHeaders*
         decode_header(b, &m);
         bool blank = header_block_is_blank(b);
         if (!blank)
-            if (int r = check_member(m, i)) return r;
+            if (int r = check_member(m, i, ignore_mark)) return r;
         out->blocks.push_back(m);
         out->defined.push_back(!blank);
     }

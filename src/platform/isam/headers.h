@@ -17,4 +17,6 @@ struct ContainerHeaders {
 // the error number that refuses the file: 14 short, bad kind, capacities or
 // ends; 15 an unknown update mark (99 gives 14); 20 / 40 node size; 21 fixed
 // record too short; 23 members; 43 version; 45 key length; 52 key type.
-int read_headers(const std::uint8_t* base, std::uint64_t size, ContainerHeaders* out);
+// With ignore_mark the update mark is not judged (for the checker, which
+// reports it as a fault of its own and walks on).
+int read_headers(const std::uint8_t* base, std::uint64_t size, ContainerHeaders* out, bool ignore_mark = false);
