@@ -22,6 +22,15 @@ std::uint32_t drive_record_position();
 // The number of the last message this layer showed (0 before any).
 int last_catalog_message();
 
+// Where the messages of this layer go. Without a handler (the program) they
+// are shown in the message window and the fatal ones end the program through
+// report. A tool without a screen installs a handler: it gets the severity,
+// the number and the composed line ("   805: No Archive History ..."), and must
+// not return for severity_fatal (should it return, the message is reported as
+// usual). nullptr puts the message window back.
+using CatalogMessageHandler = void (*)(int severity, int number, const char* line);
+void set_catalog_message_handler(CatalogMessageHandler handler);
+
 // ---- Paths ----
 // Build into one shared 40-byte buffer that keeps the last path built (message
 // 803 shows it): catalog_dir then name; "\OVX" then name (no drive letter, the
@@ -36,6 +45,11 @@ const char* last_catalog_path();
 // prepares the workstation lock, initialises the kit and opens the catalogs.
 // Ends the program on failure.
 void catalog_startup();
+// Start-up's first step alone: catalog_dir becomes the "\OVX" of the current
+// drive when it holds "ASDB.RVK"; else the name is looked for along PATH (a
+// directory with a drive letter gives that drive's "\OVX"). Ends the program
+// with message 807 when it is nowhere.
+void locate_catalog_dir();
 void open_catalogs();
 void close_catalogs();
 // letter 0: the current drive. 0, 805 (no Archive History), 812 (drive cannot

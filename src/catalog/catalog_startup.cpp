@@ -35,6 +35,8 @@ bool catalog_dir_from(const char* found, char drive, char* dir) {
     return n > 0 && n + longest_catalog_name < catalog_path_size;
 }
 
+}  // namespace
+
 void locate_catalog_dir() {
     CatalogState& s = catalog_state();
     char drive = static_cast<char>('A' + dos_current_disk());
@@ -43,6 +45,8 @@ void locate_catalog_dir() {
     char found[DOS_PATH_MAX + 1] = "ASDB.RVK";
     if (!find_on_path(found, sizeof found) || !catalog_dir_from(found, drive, s.dir)) catalog_message(807);
 }
+
+namespace {
 
 int open_lock_file(const char* name) { return dos_open(catalog_path(name), O_RDWR | O_CREAT); }
 
