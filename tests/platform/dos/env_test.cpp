@@ -1,0 +1,142 @@
+// PATH, find_on_path, the command interpreter and the printer.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dos_fixture.h"
+#include "platform/dos/dos_env.h"
+#include "platform/dos/dos_file.h"
+
+namespace {
+
+// Sets or unsets an environment variable for one test.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvGuard() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+std::string contents(const std::string& path) {
+    std::stringstream s;
+    s << std::ifstream(path).rdbuf();
+    return s.str();
+}
+
+class EnvTest : public DosTest {
+protected:
+    void SetUp() override {
+        DosTest::SetUp();
+        std::string c = lay_out("c", "file OVX/ASDB.RVK size=4\ndir WORK\nfile HERE.TXT\n");
+        std::string d = lay_out("d", "drive D\nfile tools/tool.exe size=1\nfile OVX/ASDB.RVK size=8\n");
+        use_drives(c + ";" + d);
+    }
+};
+
+}  // namespace
+
+TEST_F(EnvTest, FindOnPathThroughOvxPath) {
+    EnvGuard path("OVX_PATH", "D:\\TOOLS;;C:\\OVX\\;D:\\OVX");
+    EXPECT_STREQ(dos_path_variable(), "D:\\TOOLS;;C:\\OVX\\;D:\\OVX");
+    struct Case {
+        const char* name;
+        int found;
+        const char* result;
+    } cases[] = {
+        {"ASDB.RVK", 1, "C:\\OVX\\ASDB.RVK"},  // the first entry that has it
+        {"tool.exe", 1, "D:\\TOOLS\\tool.exe"},
+        {"C:\\HERE.TXT", 1, "C:\\HERE.TXT"},  // readable as given
+        {"HERE.TXT", 1, "HERE.TXT"},          // in the current directory
+        {"NONE.TXT", 0, "NONE.TXT"},
+        {"WORK", 0, "WORK"},  // a directory is not a readable file
+    };
+    for (const Case& k : cases) {
+        char name[40];
+        std::snprintf(name, sizeof name, "%s", k.name);
+        EXPECT_EQ(find_on_path(name, sizeof name), k.found) << k.name;
+        EXPECT_STREQ(name, k.result) << k.name;
+    }
+    char tiny[12] = "ASDB.RVK";  // no found path fits
+    EXPECT_EQ(find_on_path(tiny, sizeof tiny), 0);
+    EXPECT_STREQ(tiny, "ASDB.RVK");
+}
+
+TEST_F(EnvTest, FindOnPathThroughTheHostPath) {
+    EnvGuard ovx("OVX_PATH", nullptr);
+    std::string host_path = "/usr/bin:" + host("d/tools") + ":" + host("d/OVX") + ":relative:" + host("c/OVX");
+    EnvGuard path("PATH", host_path.c_str());
+    EXPECT_STREQ(dos_path_variable(), "D:\\TOOLS;D:\\OVX;C:\\OVX");
+    char name[40] = "ASDB.RVK";
+    EXPECT_EQ(find_on_path(name, sizeof name), 1);
+    EXPECT_STREQ(name, "D:\\OVX\\ASDB.RVK");
+}
+
+TEST_F(EnvTest, TheDosCommandRunsInTheCurrentDirectory) {
+    {
+        EnvGuard comspec("COMSPEC", nullptr), shell("SHELL", nullptr);
+        EXPECT_STREQ(dos_comspec(), "/bin/sh");
+    }
+    EnvGuard comspec("COMSPEC", "/bin/sh");
+    ASSERT_EQ(dos_chdir("C:\\WORK"), 0);
+    EXPECT_EQ(dos_run_command("pwd > out.txt; exit 3"), 3);
+    EXPECT_EQ(contents(host("c/WORK/out.txt")), std::filesystem::canonical(host("c/WORK")).string() + "\n");
+}
+
+TEST_F(EnvTest, PrinterFileIsAppendedTo) {
+    std::string out = host("prn.txt");
+    EnvGuard prn("OVX_PRN", out.c_str());
+    for (int i = 0; i < 2; ++i) {
+        FILE* p = prn_open();
+        ASSERT_NE(p, nullptr);
+        std::fputs("line\n", p);
+        EXPECT_EQ(prn_close(p), 0);
+    }
+    EXPECT_EQ(contents(out), "line\nline\n");
+}
+
+TEST_F(EnvTest, PrinterCommandGetsTheTextAndNeverRunsIt) {
+    std::string out = host("piped.txt");
+    std::string setting = "|cat > '" + out + "'";
+    EnvGuard prn("OVX_PRN", setting.c_str());
+    FILE* p = prn_open();
+    ASSERT_NE(p, nullptr);
+    std::string text = "$(touch " + host("pwned") + ") `touch " + host("pwned") + "`\n";
+    std::fputs(text.c_str(), p);
+    EXPECT_EQ(prn_close(p), 0);
+    EXPECT_EQ(contents(out), text);
+    EXPECT_FALSE(std::filesystem::exists(host("pwned")));
+}
+
+TEST_F(EnvTest, APrinterThatStopsReadingDoesNotEndTheProgram) {
+    EnvGuard prn("OVX_PRN", "|exit 1");
+    FILE* p = prn_open();
+    ASSERT_NE(p, nullptr);
+    std::string block(1 << 16, 'x');
+    for (int i = 0; i < 64; ++i) std::fwrite(block.data(), 1, block.size(), p);
+    EXPECT_EQ(prn_close(p), -1);
+}
+
+TEST_F(EnvTest, WithoutASettingOrLprThereIsNoPrinter) {
+    EnvGuard prn("OVX_PRN", nullptr);
+    std::string empty_dir = host("c/WORK");
+    EnvGuard path("PATH", empty_dir.c_str());
+    EXPECT_EQ(prn_open(), nullptr);
+    EnvGuard bare("OVX_PRN", "|  ");
+    EXPECT_EQ(prn_open(), nullptr);
+}
