@@ -51,6 +51,13 @@ void catalog_startup();
 // with message 807 when it is nowhere.
 void locate_catalog_dir();
 void open_catalogs();
+// open_catalogs without the Archive History: files 1 and 7 opened, the
+// configuration record read and its processing status checked. For tools
+// that make the first Archive History of a workstation.
+void open_workstation_catalog();
+// For tools that know where the Workstation Catalog is ("D:\OVX"); false
+// when the directory does not fit catalog_dir.
+bool set_catalog_dir(const char* dir);
 void close_catalogs();
 // letter 0: the current drive. 0, 805 (no Archive History), 812 (drive cannot
 // be made current), or the kit's error number.

@@ -25,7 +25,7 @@ bool accept_status(ConfigRecord* config) {
 
 }  // namespace
 
-void open_catalogs() {
+void open_workstation_catalog() {
     CatalogState& s = catalog_state();
     int code = open_catalog_file(file_workstation_index);
     if (code == 0) code = open_catalog_file(file_workstation);
@@ -35,7 +35,11 @@ void open_catalogs() {
     check_catalog(isam_read_vrecord(file_workstation, config_record_position, bytes, config_record_size));
     decode_config_record(bytes, &s.config);
     if (!accept_status(&s.config)) catalog_message(813);
+}
 
+void open_catalogs() {
+    CatalogState& s = catalog_state();
+    open_workstation_catalog();
     int r = open_history(0);
     if (r == 805) {
         r = open_history(s.dir[0]);

@@ -37,6 +37,12 @@ bool catalog_dir_from(const char* found, char drive, char* dir) {
 
 }  // namespace
 
+bool set_catalog_dir(const char* dir) {
+    CatalogState& s = catalog_state();
+    int n = std::snprintf(s.dir, sizeof s.dir, "%s", dir);
+    return n >= 0 && n + longest_catalog_name < catalog_path_size;
+}
+
 void locate_catalog_dir() {
     CatalogState& s = catalog_state();
     char drive = static_cast<char>('A' + dos_current_disk());

@@ -1,0 +1,81 @@
+#include "catalog_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "catalog/catalog.h"
+#include "catalog/workstation.h"
+#include "platform/dos/disk.h"
+#include "platform/dos/drives.h"
+#include "platform/isam/isam.h"
+
+namespace {
+
+std::vector<int> messages;
+
+void record_message(int severity, int number, const char* line) {
+    messages.push_back(number);
+    if (severity == 4) {
+        std::fprintf(stderr, "fatal %d: %s\n", number, line);
+        std::fflush(stderr);
+        _exit(3);
+    }
+}
+
+}  // namespace
+
+std::vector<int>& shown_messages() { return messages; }
+
+void CatalogTest::SetUp() {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    char templ[] = "/tmp/ovxcat-test-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    root = templ;
+    for (char c : {'c', 'd', 'f', 'g'}) std::filesystem::create_directories(root + "/" + c);
+    messages.clear();
+    set_catalog_message_handler(record_message);
+    unsetenv("OVX_PATH");
+    map_drives();
+    ASSERT_EQ(isam_init(6, 32, 4), 0);
+}
+
+void CatalogTest::TearDown() {
+    close_catalogs();
+    close_lock_file();
+    isam_stop();
+    set_catalog_message_handler(nullptr);
+    std::filesystem::remove_all(root);
+}
+
+std::string CatalogTest::host(char letter) const {
+    return root + "/" + static_cast<char>(letter - 'A' + 'a');
+}
+
+void CatalogTest::map_drives(const std::string& c_options, const std::string& extra) {
+    std::string text = "C=" + host('C') + c_options + ";D=" + host('D') + ";F=" + host('F') +
+                       ",label=LABEL1,server=SERVER1,volume=SYS" + extra;
+    std::string error;
+    ASSERT_EQ(dos_set_drives(text.c_str(), &error), 0) << error;
+}
+
+void CatalogTest::make_workstation() {
+    std::filesystem::create_directories(host('D') + "/OVX");
+    ASSERT_EQ(create_workstation((host('D') + "/OVX").c_str(), default_config_record("ARCH1")), 0);
+}
+
+void CatalogTest::make_histories(const std::vector<char>& letters) {
+    ASSERT_TRUE(set_catalog_dir("D:\\OVX"));
+    open_workstation_catalog();
+    for (char letter : letters) {
+        go_to(letter);
+        ASSERT_EQ(create_history(), 0) << letter;
+    }
+    close_catalogs();
+    go_to('C');
+}
+
+void CatalogTest::go_to(char letter) { ASSERT_EQ(select_drive(letter - 'A' + 1), 0); }
