@@ -14,8 +14,11 @@ int space_at(const Container& c, IsamPos pos, SpaceHeader* s) {
     std::uint64_t le = c.hd.blocks[0].logical_end;
     if (pos < c.hd.area + space_header_size || pos > le) return ISAM_PAST_END;
     *s = decode_space(c.map.base + pos - space_header_size);
-    if (std::uint64_t{pos} + s->space_length > le + 1) return ISAM_PAST_END;
     return 0;
+}
+
+bool space_fits(const Container& c, IsamPos pos, const SpaceHeader& s) {
+    return std::uint64_t{pos} + s.space_length <= std::uint64_t{c.hd.blocks[0].logical_end} + 1;
 }
 
 // A space in use, or the number that says why it is not.
@@ -23,7 +26,7 @@ int used_space_at(const Container& c, IsamPos pos, SpaceHeader* s) {
     if (int r = space_at(c, pos, s)) return r;
     if (s->mark == space_free) return ISAM_SPACE_NOT_IN_USE;
     if (s->mark != space_in_use || s->data_length > s->space_length) return ISAM_BAD_SPACE_MARK;
-    return 0;
+    return space_fits(c, pos, *s) ? 0 : ISAM_PAST_END;
 }
 
 void put_space(Container& c, IsamPos pos, SpaceHeader s) {
@@ -47,7 +50,7 @@ int free_space(Container& c, IsamPos pos, SpaceHeader s) {
     std::uint64_t next = std::uint64_t{pos} + s.space_length + space_header_size;
     SpaceHeader after;
     if (next <= c.hd.blocks[0].logical_end && space_at(c, static_cast<IsamPos>(next), &after) == 0 &&
-        after.mark == space_free && std::uint32_t{s.space_length} + after.space_length + space_header_size <= max_space) {
+        after.mark == space_free && space_fits(c, static_cast<IsamPos>(next), after) && std::uint32_t{s.space_length} + after.space_length + space_header_size <= max_space) {
         if (int r = index_space(c, static_cast<IsamPos>(next), after.space_length, false)) return r;
         s.space_length = static_cast<std::uint16_t>(s.space_length + after.space_length + space_header_size);
     }
@@ -63,7 +66,8 @@ IsamPos new_space(Container& c, int length) {
     if (hit.pos != 0) {
         SpaceHeader s;
         std::uint16_t size = get16_high_first(got);
-        if (space_at(c, hit.pos, &s) != 0 || s.mark != space_free) return no_position(ISAM_BAD_SPACE_MARK);
+        if (space_at(c, hit.pos, &s) != 0 || s.mark != space_free || !space_fits(c, hit.pos, s))
+            return no_position(ISAM_BAD_SPACE_MARK);
         if (s.space_length != size) return no_position(ISAM_SPACE_KEY_MISSING);
         if (int r = index_space(c, hit.pos, size, false)) return no_position(r);
         put_space(c, hit.pos, SpaceHeader{space_in_use, size, 0});

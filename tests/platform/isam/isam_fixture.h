@@ -11,10 +11,12 @@
 #include "platform/isam/isam_walk.h"
 
 class IsamTest : public ::testing::Test {
+public:
+    std::string path(const char* name) const { return dir_ + "/" + name; }
+
 protected:
     void SetUp() override;
     void TearDown() override;
-    std::string path(const char* name) const { return dir_ + "/" + name; }
     // The fault lines of the checker for a file (empty when it is sound).
     static std::vector<std::string> faults(const std::string& file);
     // The number of the last fatal error caught, 0 when none.
