@@ -159,6 +159,10 @@ int store(const HostFile& f, const Record& before, Record after, bool dir) {
 int host_file_info(const HostFile& f, HostDosInfo* out) {
     struct stat st;
     if (host_file_stat(f, &st) != 0) return errno;
+    return host_file_info_with(f, st, out);
+}
+
+int host_file_info_with(const HostFile& f, const struct stat& st, HostDosInfo* out) {
     Record r;
     if (int rc = read_record(f, &r)) return rc;
     Record now = current_record(r, st);

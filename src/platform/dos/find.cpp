@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dir_listing.h"
+#include "host_file.h"
 #include "host_lookup.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_time.h"
@@ -87,23 +88,22 @@ void write_record(uint8_t* rec, const Search& s, uint32_t next, const char* name
     std::snprintf(reinterpret_cast<char*>(rec + 30), 13, "%s", name);
 }
 
-// The host entry of a candidate: 0 with its host path, ENOENT when no spelling
-// is usable (gone, or a link out of the root), else host errno.
-int candidate_host(const Search& s, const Candidate& c, std::string* host) {
+// The host entry of a candidate and its status: 0, ENOENT when no spelling is
+// usable (gone, or a link out of the root), else host errno.
+int candidate_host(const Search& s, const Candidate& c, std::string* host, struct stat* st) {
     if (c.spellings.empty()) {
         *host = c.host;
-        return 0;
+        return stat(host->c_str(), st) == 0 ? 0 : errno;
     }
     const DosDrive& drive = *dos_drive(s.drive);
     for (const std::string& spelling : c.spellings) {
         std::string path = s.dir + "/" + spelling;
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0) {
+        if (lstat(path.c_str(), st) != 0) {
             if (errno == ENOENT || errno == ENOTDIR) continue;
             return errno;
         }
         bool is_dir = false;
-        if (S_ISLNK(st.st_mode) && !link_within_root(drive, path, &is_dir)) continue;
+        if (S_ISLNK(st->st_mode) && (!link_within_root(drive, path, &is_dir) || stat(path.c_str(), st) != 0)) continue;
         *host = path;
         return 0;
     }
@@ -124,9 +124,10 @@ int step(Search& s, uint32_t pos) {
             return 0;
         }
         std::string host;
-        int rc = candidate_host(s, c, &host);
+        struct stat st;
+        int rc = candidate_host(s, c, &host, &st);
         HostDosInfo info;
-        if (rc == 0) rc = host_dos_info(host.c_str(), &info);
+        if (rc == 0) rc = host_file_info_with({host.c_str(), -1}, st, &info);
         if (rc == ENOENT && !drive_root_answers(drive, &rc)) rc = EIO;
         if (rc != 0 && (is_critical_errno(rc) || doserr_from_host(rc) == DOSERR_NOT_READY)) return DOSERR_NOT_READY;
         if (rc != 0) continue;

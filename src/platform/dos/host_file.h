@@ -21,6 +21,8 @@ int host_file_set_mtime(const HostFile& f, std::time_t t);
 
 // The DOS view of the file and its changes (dos_xattr.cpp): 0 or host errno.
 int host_file_info(const HostFile& f, HostDosInfo* out);
+// The same with the file's status already at hand.
+int host_file_info_with(const HostFile& f, const struct stat& st, HostDosInfo* out);
 int host_file_set_attributes(const HostFile& f, uint8_t attributes);
 int host_file_set_packed(const HostFile& f, uint32_t packed);
 int host_file_set_archived(const HostFile& f, uint32_t packed);
