@@ -9,6 +9,8 @@ namespace {
 
 const Verb verbs[] = {
     {"drive", "DESCRIPTION-FILE HOSTDIR", verb_drive},
+    {"dump", "FILE...", verb_dump},
+    {"check", "FILE...", verb_check},
     {nullptr, nullptr, nullptr},
 };
 

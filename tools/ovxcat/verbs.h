@@ -10,3 +10,5 @@ struct Verb {
 
 // One line per verb; each verb lives in a file of its own in this folder.
 int verb_drive(int argc, char** argv);
+int verb_dump(int argc, char** argv);
+int verb_check(int argc, char** argv);
