@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/dos/dos_path.h"
@@ -141,6 +142,7 @@ int dos_set_drives(const char* text, std::string* error) {
 
 int dos_init(std::string* error) {
     initialised = true;
+    tzset();  // local time as TZ says, else the system's zone
     const char* env = std::getenv("OVX_DRIVES");
     std::string text = env ? std::string(env) : "C=" + home_directory();
     if (dos_set_drives(text.c_str(), error) != 0) return 1;
