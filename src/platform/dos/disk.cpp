@@ -3,7 +3,6 @@
 
 #include <sys/statvfs.h>
 
-#include <cerrno>
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_state.h"

@@ -4,9 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "host_lookup.h"
@@ -48,8 +46,6 @@ void dos_set_start(char letter, const std::string& dos_dir) {
     current = drive;
     directories[drive - 'A'] = parts;
 }
-
-std::vector<std::string> drive_directory_parts(char letter) { return directories[letter - 'A']; }
 
 void set_drive_directory(char letter, const std::vector<std::string>& parts) { directories[letter - 'A'] = parts; }
 
@@ -108,7 +104,7 @@ int dos_walk(const DosDrive& drive, const std::vector<std::string>& parts, DosPa
     for (size_t i = 0; i < parts.size(); ++i) {
         HostEntry entry;
         int r = host_lookup(drive, host, parts[i], &entry);
-        if (r != 0 && r != ENOENT) return doserr_from_host(r) == DOSERR_NOT_READY ? DOSERR_NOT_READY : DOSERR_PATH_NOT_FOUND;
+        if (r != 0 && r != ENOENT) return is_critical_errno(r) ? DOSERR_NOT_READY : DOSERR_PATH_NOT_FOUND;
         bool last = i + 1 == parts.size();
         if (r == ENOENT || (!last && !entry.is_dir)) {
             if (!drive_root_answers(drive, nullptr)) return DOSERR_NOT_READY;

@@ -52,7 +52,5 @@ int resolve_with_retry(const char* path, bool writing, DosPath* out, bool* too_l
 // handler; 0, or -1 with the error number set (7 for a path too long).
 int resolve_runtime(const char* path, bool writing, DosPath* out);
 
-// The current directory of a drive as components.
-std::vector<std::string> drive_directory_parts(char letter);
 // Sets a drive's current directory from canonical components.
 void set_drive_directory(char letter, const std::vector<std::string>& parts);

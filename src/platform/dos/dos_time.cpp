@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 
 #include "host_file.h"
 #include "platform/dos/dos_error.h"

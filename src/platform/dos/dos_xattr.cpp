@@ -9,7 +9,6 @@
 // For a file, archive and stamp hold only while the host modification time is
 // the one recorded: a file changed since then shows archive set and its host
 // time. Directories keep their stamp whatever happens inside them.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 

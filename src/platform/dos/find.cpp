@@ -129,7 +129,7 @@ int step(Search& s, uint32_t pos) {
         HostDosInfo info;
         if (rc == 0) rc = host_file_info_with({host.c_str(), -1}, st, &info);
         if (rc == ENOENT && !drive_root_answers(drive, &rc)) rc = EIO;
-        if (rc != 0 && (is_critical_errno(rc) || doserr_from_host(rc) == DOSERR_NOT_READY)) return DOSERR_NOT_READY;
+        if (rc != 0 && is_critical_errno(rc)) return DOSERR_NOT_READY;
         if (rc != 0) continue;
         if (info.attributes & (DA_HIDDEN | DA_SYSTEM | DA_DIRECTORY) & ~s.attributes) continue;
         write_record(dta, s, pos + 1, c.dos.c_str(), info.attributes, info.packed, info.size);
@@ -174,7 +174,7 @@ int first(const char* pattern, uint8_t attributes) {
         std::vector<ListedName> names;
         if (int rc = list_dos_names(dir.host, wild.c_str(), &names)) {
             s.number = 0;
-            return doserr_from_host(rc) == DOSERR_NOT_READY ? DOSERR_NOT_READY : DOSERR_PATH_NOT_FOUND;
+            return is_critical_errno(rc) ? DOSERR_NOT_READY : DOSERR_PATH_NOT_FOUND;
         }
         for (ListedName& n : names) s.entries.push_back({std::move(n.dos), std::move(n.spellings), "", false});
     }

@@ -2,14 +2,12 @@
 // pipe. Only the configured command itself goes to the shell; nothing printed
 // is ever part of a command line.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/dos/dos_env.h"
