@@ -1,9 +1,11 @@
 // The DOS directory search over the transfer area.
 //
-// A search keeps its listing in one of a few slots; the transfer area carries
-// the slot's search number and the position of the next entry, so find next
-// continues from whatever record it is given. The oldest slot is reused when
-// all are taken (a search never finished by its caller).
+// A search keeps its listing in a slot; the transfer area carries the slot's
+// search number and the position of the next entry, so find next continues
+// from whatever record it is given. There are more slots than a path of 127
+// characters has levels, so a walk that keeps one search open per level never
+// loses one; when all are taken, the one used longest ago (a search its caller
+// never finished) is reused.
 #include "platform/dos/find.h"
 
 #include <sys/stat.h>
@@ -39,7 +41,7 @@ struct Search {
     uint64_t used = 0;
 };
 
-constexpr int slot_count = 8;
+constexpr int slot_count = 64;
 Search slots[slot_count];
 uint32_t numbers = 0;
 uint64_t ticks = 0;
@@ -135,7 +137,7 @@ int step(Search& s, uint32_t pos) {
         write_record(dta, s, pos + 1, c.dos.c_str(), info.attributes, info.packed, info.size);
         return 0;
     }
-    s.number = 0;
+    s = Search{};  // finished: the listing is not kept
     return DOSERR_NO_MORE_FILES;
 }
 

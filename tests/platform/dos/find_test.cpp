@@ -214,3 +214,32 @@ TEST_F(FindTest, TheFixtureVerbLaysOutTheSameDrive) {
     std::getline(std::ifstream(host("err.txt")), err);
     EXPECT_NE(err.find("line 2: bad size=lots"), std::string::npos) << err;
 }
+
+namespace {
+
+// Counts the files below a directory, keeping one search open per level.
+int walk(const std::string& dir) {
+    int files = 0;
+    uint8_t rec[FIND_RECORD_SIZE];
+    for (int r = find_first((dir + "\\*.*").c_str(), DA_DIRECTORY, rec); r == 0; r = find_next(rec)) {
+        FindEntry e;
+        decode_find_record(rec, &e);
+        if (e.name[0] == '.') continue;
+        files += (e.attributes & DA_DIRECTORY) ? walk(dir + "\\" + e.name) : 1;
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST_F(FindTest, DeepWalksKeepEveryLevelsSearch) {
+    std::string description, path;
+    for (int level = 0; level < 40; ++level) {
+        path += (level ? "/" : "") + std::string(1, char('A' + level % 26));
+        description += "file " + path + "/ONE.TXT\nfile " + path + "/TWO.TXT\n";
+    }
+    use_drives(lay_out("deep", description));
+    uint8_t abandoned[FIND_RECORD_SIZE];
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(find_first("C:\\*.*", DA_DIRECTORY, abandoned), 0);
+    EXPECT_EQ(walk("C:"), 80);
+}
