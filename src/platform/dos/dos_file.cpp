@@ -111,7 +111,10 @@ int dos_chdir(const char* path) {
 
 char* dos_getcwd(char* buffer, int size) {
     char dir[DOS_CWD_SIZE];
-    dos_drive_directory(0, dir, sizeof dir);
+    if (dos_drive_directory(0, dir, sizeof dir) != 0) {
+        set_dos_error(DOS_ENOENT);
+        return nullptr;
+    }
     int n = std::snprintf(buffer, size_t(size), "%c:%s", 'A' + dos_current_disk(), dir);
     if (n < 0 || n >= size) {
         set_dos_error(DOS_EINVAL);

@@ -92,12 +92,11 @@ void write_record(uint8_t* rec, const Search& s, uint32_t next, const char* name
 
 // The host entry of a candidate and its status: 0, ENOENT when no spelling is
 // usable (gone, or a link out of the root), else host errno.
-int candidate_host(const Search& s, const Candidate& c, std::string* host, struct stat* st) {
+int candidate_host(const DosDrive& drive, const Search& s, const Candidate& c, std::string* host, struct stat* st) {
     if (c.spellings.empty()) {
         *host = c.host;
         return stat(host->c_str(), st) == 0 ? 0 : errno;
     }
-    const DosDrive& drive = *dos_drive(s.drive);
     for (const std::string& spelling : c.spellings) {
         std::string path = s.dir + "/" + spelling;
         if (lstat(path.c_str(), st) != 0) {
@@ -116,8 +115,9 @@ int candidate_host(const Search& s, const Candidate& c, std::string* host, struc
 // DOSERR_NO_MORE_FILES, or DOSERR_NOT_READY (pos unchanged for the retry).
 int step(Search& s, uint32_t pos) {
     s.used = ++ticks;
-    const DosDrive& drive = *dos_drive(s.drive);
-    for (; pos < s.entries.size(); ++pos) {
+    const DosDrive* mapped = dos_drive(s.drive);  // the drive table may have changed since
+    for (; mapped && pos < s.entries.size(); ++pos) {
+        const DosDrive& drive = *mapped;
         const Candidate& c = s.entries[pos];
         if (c.label) {
             HostDosInfo root;
@@ -127,7 +127,7 @@ int step(Search& s, uint32_t pos) {
         }
         std::string host;
         struct stat st;
-        int rc = candidate_host(s, c, &host, &st);
+        int rc = candidate_host(drive, s, c, &host, &st);
         HostDosInfo info;
         if (rc == 0) rc = host_file_info_with({host.c_str(), -1}, st, &info);
         if (rc == ENOENT && !drive_root_answers(drive, &rc)) rc = EIO;
