@@ -41,7 +41,10 @@ dir  SUB date=2000-02-29 time=23:59:58 attr=H
 }  // namespace
 
 TEST(PackedTime, HostTimesConvertBothWaysInLocalTime) {
-    setenv("TZ", "UTC0", 1);
+    struct ZoneBack {
+        ~ZoneBack() { tzset(); }  // runs after the guards below put TZ back
+    } zone_back;
+    EnvGuard utc("TZ", "UTC0");
     tzset();
     struct Case {
         std::time_t host;
@@ -59,11 +62,11 @@ TEST(PackedTime, HostTimesConvertBothWaysInLocalTime) {
     // Times DOS cannot hold are clamped to its range.
     EXPECT_EQ(packed_from_host_time(0), packed_date_time(1980, 1, 1, 0, 0, 0));
     EXPECT_EQ(packed_from_host_time(4354819200 + 86400), packed_date_time(2107, 12, 31, 23, 59, 29));
-    setenv("TZ", "EST5EDT", 1);
-    tzset();
-    EXPECT_EQ(packed_from_host_time(573556064), packed_date_time(1988, 3, 5, 4, 7, 22));
-    unsetenv("TZ");
-    tzset();
+    {
+        EnvGuard east("TZ", "EST5EDT");
+        tzset();
+        EXPECT_EQ(packed_from_host_time(573556064), packed_date_time(1988, 3, 5, 4, 7, 22));
+    }
 }
 
 TEST_F(AttributesTest, ReadOnlyIsTheWritePermissionAndTheRestPersistInTheExtendedAttribute) {

@@ -10,6 +10,27 @@
 #include "drive_fixture/drive_fixture.h"
 #include "platform/dos/drives.h"
 
+// Sets or unsets an environment variable for one test.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvGuard() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
 class DosTest : public ::testing::Test {
 protected:
     std::string scratch;  // removed after the test

@@ -66,7 +66,7 @@ TEST_F(DrivesTest, StartDirectoryComesFromTheWorkingDirectory) {
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     std::string drives = "C=" + host("c") + ";D=" + host("d");
-    setenv("OVX_DRIVES", drives.c_str(), 1);
+    EnvGuard env("OVX_DRIVES", drives.c_str());
     struct Case {
         std::string cwd;
         const char* expected;
@@ -84,14 +84,10 @@ TEST_F(DrivesTest, StartDirectoryComesFromTheWorkingDirectory) {
         ASSERT_NE(dos_getcwd(cwd, sizeof cwd), nullptr);
         EXPECT_STREQ(cwd, k.expected) << k.cwd;
     }
-    unsetenv("OVX_DRIVES");
     std::string home = host("c");
-    const char* old_home = getenv("HOME");
-    std::string saved_home = old_home ? old_home : "";
-    setenv("HOME", home.c_str(), 1);
+    EnvGuard unset("OVX_DRIVES", nullptr), home_dir("HOME", home.c_str());
     ASSERT_EQ(dos_init(nullptr), 0);
     EXPECT_EQ(dos_drive_count(), 1);
     EXPECT_EQ(dos_drive('C')->real_root, std::filesystem::canonical(home).string());
-    setenv("HOME", saved_home.c_str(), 1);
     ASSERT_EQ(chdir(saved), 0);
 }
