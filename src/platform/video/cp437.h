@@ -1,0 +1,21 @@
+// Code page 437 on a terminal.
+#pragma once
+
+#include <cstdint>
+
+// The Unicode character of a CP437 code as the PC draws it (0 and 255 blank).
+char32_t cp437_to_unicode(std::uint8_t code);
+// The CP437 code of a Unicode character, or -1 when the code page has none.
+int cp437_from_unicode(char32_t ch);
+// Writes the character as UTF-8 into out (room for 4), returns the length.
+int utf8_encode(char32_t ch, char* out);
+
+// Without a UTF-8 terminal: the line-drawing shape of a code for the
+// alternate character set, or 0 when it has none. Shapes are the terminfo
+// ACS letters ('q' horizontal, 'x' vertical, 'l' 'k' 'm' 'j' corners,
+// 't' 'u' 'w' 'v' tees, 'n' cross, arrows '+' ',' '-' '.', 'a' 'h' '0' blocks,
+// 'f' degree, 'g' plus-minus, '~' bullet, 'y' 'z' less/greater-equal, '{' pi,
+// '}' pound, '`' diamond).
+char cp437_acs_shape(std::uint8_t code);
+// The nearest plain ASCII character (box drawing as + - |, accents dropped).
+char cp437_to_ascii(std::uint8_t code);

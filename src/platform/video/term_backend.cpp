@@ -1,0 +1,247 @@
+#include "platform/video/term_backend.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <curses.h>
+#include <term.h>
+
+#include "platform/video/cp437.h"
+#include "platform/video/screen.h"
+#include "platform/video/term_guard.h"
+#include "platform/video/term_look.h"
+
+namespace {
+
+SCREEN* term_screen = nullptr;
+std::FILE* own_tty = nullptr;
+int in_fd = -1;
+int out_fd = -1;
+bool linux_keys = false;
+bool utf8 = false;
+int colours = 0;
+
+// What the terminal shows, so that only changed cells are sent.
+Cell shown[screen_cells_count];
+bool all_stale = true;
+int shown_mode = -1;
+int shown_cursor = -1;   // curs_set state sent last
+long bells_sent = 0;
+bool notice_up = false;
+
+volatile std::sig_atomic_t resized = 0;
+struct sigaction previous_winch;
+
+void on_winch(int) { resized = 1; }
+
+void append_cap(char* out, std::size_t size, const char* name) {
+    char* cap = tigetstr(name);
+    if (cap && cap != reinterpret_cast<char*>(-1) &&
+        std::strlen(out) + std::strlen(cap) < size)
+        std::strcat(out, cap);
+}
+
+attr_t curses_renditions(unsigned renditions) {
+    attr_t a = A_NORMAL;
+    if (renditions & look_bold) a |= A_BOLD;
+    if (renditions & look_blink) a |= A_BLINK;
+    if (renditions & look_reverse) a |= A_REVERSE;
+    if (renditions & look_underline) a |= A_UNDERLINE;
+    return a;
+}
+
+void draw_cell(int row, int col, Cell cell, bool mono) {
+    TermLook look = term_look(cell.attr, mono, colours);
+    int pair = 0;
+    if (look.fg >= 0) {
+        pair = alloc_pair(look.fg, look.bg);
+        if (pair < 0) pair = 0;
+    }
+    attr_t a = curses_renditions(look.renditions);
+    std::uint8_t ch = look.hidden ? ' ' : cell.ch;
+    if (utf8) {
+        wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), 0};
+        cchar_t glyph;
+        setcchar(&glyph, text, a, static_cast<short>(pair), nullptr);
+        mvadd_wch(row, col, &glyph);
+        return;
+    }
+    chtype glyph = static_cast<unsigned char>(cp437_to_ascii(ch));
+    if (char shape = cp437_acs_shape(ch)) glyph = NCURSES_ACS(shape);
+    mvaddch(row, col, glyph | a | COLOR_PAIR(pair));
+}
+
+void follow_resize() {
+    resized = 0;
+    winsize size{};
+    if (ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resize_term(size.ws_row, size.ws_col);
+    clearok(curscr, TRUE);
+    term_invalidate();
+}
+
+// A terminal smaller than the screen gets one line until it is resized.
+bool show_notice_if_small() {
+    if (LINES >= screen_rows && COLS >= screen_cols) {
+        if (notice_up) {
+            notice_up = false;
+            erase();
+            term_invalidate();
+        }
+        return false;
+    }
+    if (!notice_up) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Screen too small: %dx%d needed, %dx%d here",
+                      screen_cols, screen_rows, COLS, LINES);
+        erase();
+        mvaddnstr(0, 0, text, COLS);
+        notice_up = true;
+    }
+    refresh();
+    return true;
+}
+
+void place_cursor() {
+    int row = 0;
+    int col = 0;
+    screen_cursor(&row, &col);
+    int want = screen_cursor_shown() && row >= 0 && row < screen_rows && col >= 0 &&
+                       col < screen_cols ? 1 : 0;
+    if (want) move(row, col);
+    if (want != shown_cursor) {
+        curs_set(want);
+        shown_cursor = want;
+    }
+}
+
+}  // namespace
+
+int term_start_on(const char* term, std::FILE* out, std::FILE* in, bool mono) {
+    if (term_screen) return 0;
+    if (!term && (!std::getenv("TERM") || !*std::getenv("TERM"))) {
+        std::fprintf(stderr, "ovx: TERM is not set\n");
+        return 1;
+    }
+    std::setlocale(LC_CTYPE, "");
+    utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    in_fd = fileno(in);
+    out_fd = fileno(out);
+    termios modes{};
+    bool have_modes = tcgetattr(in_fd, &modes) == 0;
+
+    struct sigaction action {};
+    action.sa_handler = on_winch;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, &previous_winch);
+
+    term_screen = newterm(term, out, in);
+    if (!term_screen) {
+        sigaction(SIGWINCH, &previous_winch, nullptr);
+        std::fprintf(stderr, "ovx: cannot drive terminal type %s\n",
+                     term ? term : std::getenv("TERM"));
+        return 1;
+    }
+    set_term(term_screen);
+    raw();
+    noecho();
+    nonl();
+    typeahead(-1);
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);   // application keypad: grey + and - send their own keys
+    const char* name = termname();
+    linux_keys = name && std::strncmp(name, "linux", 5) == 0;
+    colours = 0;
+    if (!mono && has_colors() && start_color() == OK) colours = COLORS;
+    set_video_mode(colours ? 3 : 7);
+
+    char restore[256] = "";
+    for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) append_cap(restore, sizeof restore, cap);
+    term_guard_install(out_fd, in_fd, have_modes ? &modes : nullptr, restore);
+
+    term_invalidate();
+    shown_cursor = -1;
+    bells_sent = screen_bell_count();
+    return 0;
+}
+
+int term_start(bool mono) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return term_start_on(nullptr, stdout, stdin, mono);
+    own_tty = std::fopen("/dev/tty", "r+");
+    if (!own_tty) {
+        std::fprintf(stderr, "ovx: no terminal to draw on\n");
+        return 1;
+    }
+    int rc = term_start_on(nullptr, own_tty, own_tty, mono);
+    if (rc != 0) {
+        std::fclose(own_tty);
+        own_tty = nullptr;
+    }
+    return rc;
+}
+
+void term_invalidate() { all_stale = true; }
+
+void term_refresh() {
+    if (!term_screen) return;
+    if (resized) follow_resize();
+    if (show_notice_if_small()) return;
+    if (video_mode() != shown_mode) {
+        shown_mode = video_mode();
+        all_stale = true;
+    }
+    bool mono = video_mode_is_mono();
+    const Cell* cells = screen_buffer();
+    for (int i = 0; i < screen_cells_count; ++i) {
+        if (!all_stale && cells[i] == shown[i]) continue;
+        shown[i] = cells[i];
+        draw_cell(i / screen_cols, i % screen_cols, cells[i], mono);
+    }
+    all_stale = false;
+    place_cursor();
+    if (screen_bell_count() != bells_sent) {
+        bells_sent = screen_bell_count();
+        beep();
+    }
+    refresh();
+}
+
+void term_suspend() {
+    if (!term_screen) return;
+    def_prog_mode();
+    endwin();
+}
+
+void term_resume() {
+    if (!term_screen) return;
+    reset_prog_mode();
+    clearok(curscr, TRUE);
+    shown_cursor = -1;
+    term_invalidate();
+    term_refresh();
+}
+
+void term_stop() {
+    if (!term_screen) return;
+    curs_set(1);
+    endwin();
+    delscreen(term_screen);
+    term_screen = nullptr;
+    term_guard_remove();
+    sigaction(SIGWINCH, &previous_winch, nullptr);
+    if (own_tty) {
+        std::fclose(own_tty);
+        own_tty = nullptr;
+    }
+}
+
+int term_input_fd() { return term_screen ? in_fd : -1; }
+bool term_linux_keys() { return linux_keys; }
+bool term_utf8() { return utf8; }
