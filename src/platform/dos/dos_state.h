@@ -1,11 +1,14 @@
 // Shared inside the DOS layer only: hooks between the drive table and the
-// current-directory state, and the retry loop of the critical-error handler.
+// current-directory state, path splitting and walking, and the retry loop of
+// the critical-error handler.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 
 // Every drive's current directory back to its root, the current drive to the
@@ -14,8 +17,8 @@ void dos_reset_directories();
 // Makes drive letter current with directory dos_dir ("\A\B").
 void dos_set_start(char letter, const std::string& dos_dir);
 
-// Host path of a drive's root as it exists now; false (with host errno) when
-// the root is gone or does not answer.
+// True when the drive's root directory is there and answers; false (with the
+// host errno) when it is gone or does not answer.
 bool drive_root_answers(const DosDrive& drive, int* host_errno);
 
 // Runs op (returning a DOS function error code) until it succeeds, fails for a
@@ -29,10 +32,6 @@ int with_critical_retry(char drive, bool writing, Op op) {
         if (!raise_critical_error(drive, writing)) return code;
     }
 }
-
-#include <vector>
-
-#include "platform/dos/dos_path.h"
 
 // Splits a DOS path into its drive and canonical components ("." and ".."
 // applied, names in DOS form). With pattern_last the last component is kept as
