@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "cp437.h"
 #include "page_source.h"
+#include "platform/video/cp437.h"
 #include "shell/help_file.h"
 
 namespace fs = std::filesystem;
@@ -40,20 +40,6 @@ int page_number_of(const std::string& name)
         n = n * 10 + (name[i] - '0');
     }
     return n;
-}
-
-void append_utf8(std::string* out, char32_t c)
-{
-    if (c < 0x80) {
-        out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | c >> 6));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xE0 | c >> 12));
-        out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -141,8 +127,11 @@ int page_as_text(const std::string& help_file, int page, std::string* text, std:
     text->clear();
     for (int r = 0; r < page_rows; ++r) {
         std::string row;
-        for (int c = 0; c < page_cols; ++c)
-            append_utf8(&row, unicode_of_cp437(cells[(r * page_cols + c) * 2]));
+        for (int c = 0; c < page_cols; ++c) {
+            char utf8[4];
+            const int n = utf8_encode(cp437_to_unicode(cells[(r * page_cols + c) * 2]), utf8);
+            row.append(utf8, static_cast<std::size_t>(n));
+        }
         while (!row.empty() && row.back() == ' ')
             row.pop_back();
         *text += row + "\n";

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cp437.h"
+#include "platform/video/cp437.h"
 
 namespace {
 

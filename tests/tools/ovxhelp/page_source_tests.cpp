@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
 #include "page_source.h"
 
 namespace {
@@ -82,13 +81,6 @@ TEST(PageSource, ErrorsNameTheLine)
             EXPECT_EQ(error, c.error);
         }
     }
-}
-
-TEST(Cp437, RoundTripsEveryByteButZero)
-{
-    for (int b = 1; b < 256; ++b)
-        EXPECT_EQ(cp437_from_unicode(unicode_of_cp437(static_cast<std::uint8_t>(b))), b) << b;
-    EXPECT_EQ(cp437_from_unicode(U'\n'), -1);
 }
 
 }  // namespace
