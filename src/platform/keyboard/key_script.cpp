@@ -77,6 +77,7 @@ bool script_wait(long limit) {
                 now += limit;
                 return false;
             }
+            if (limit >= 0) limit -= ready_at - now;
             now = ready_at;
         }
         if (steps[at].kind == Step::key) return true;

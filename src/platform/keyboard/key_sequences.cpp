@@ -26,6 +26,8 @@ int with_modifier(int nav, int modifier) {
     return key.plain;
 }
 
+constexpr int no_pad_key = 1 << 20;
+
 int cursor_nav(unsigned char final) {
     switch (final) {
     case 'A': return nav_up;
@@ -57,7 +59,8 @@ bool read_params(const unsigned char* p, const unsigned char* end, int params[3]
     return true;
 }
 
-int keypad_key(unsigned char final, bool shifted, bool linux_console) {
+// The keypad's keys in application mode; no_pad_key when `final` is none of them.
+int keypad_code(unsigned char final, bool shifted, bool linux_console) {
     if (linux_console) {
         switch (final) {
         case 'l': return shifted ? K_SHIFT_GREY_PLUS : K_GREY_PLUS;
@@ -80,7 +83,7 @@ int keypad_key(unsigned char final, bool shifted, bool linux_console) {
     default: break;
     }
     if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
-    return -1;
+    return no_pad_key;
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ int ss3_key(const unsigned char* body, int length, bool linux_console) {
     if (!read_params(body, body + length - 1, params, &count)) return 0;
     int modifier = count > 0 ? params[count - 1] : 0;
     bool shifted = modifier > 1 && ((modifier - 1) & 1);
-    int pad = keypad_key(final, shifted, linux_console);
-    if (pad >= 0) return pad;
+    int pad = keypad_code(final, shifted, linux_console);
+    if (pad != no_pad_key) return pad;
     return with_modifier(cursor_nav(final), modifier);
 }
