@@ -56,10 +56,10 @@ const char* date_text(packed_datetime p)
     return text;
 }
 
-const char* time_text(time_value t)
+const char* time_text(time_value t, bool blank_no_time)
 {
     static char text[32];
-    if (is_no_time(t)) {
+    if (blank_no_time && is_no_time(t)) {
         std::snprintf(text, sizeof text, "%*s", date_text_length, "");
         return text;
     }

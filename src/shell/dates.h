@@ -57,8 +57,9 @@ int full_year(int value, int digits);
 const char* date_text(packed_datetime p);
 
 // The same layout for a time value broken down in local time, in a static
-// buffer of its own; blanks (date_text_length of them) for no time.
-const char* time_text(time_value t);
+// buffer of its own; blanks (date_text_length of them) for no time, unless
+// blank_no_time is false (the file history shows every time as a date).
+const char* time_text(time_value t, bool blank_no_time = true);
 
 // The file list's size and date: "%7ld %2d-%02d-%02d %2d:%02d%c   ", the size
 // scaled to fit its 7 columns. Returns the length written.

@@ -74,6 +74,8 @@ TEST_F(Dates, TimeTextIsBlankForNoTime)
     };
     for (const auto& c : cases)
         EXPECT_STREQ(time_text(c.t), c.text) << c.t;
+    EXPECT_STREQ(time_text(202, false), " 1-01-70 12:03a");
+    EXPECT_STREQ(time_text(0, false), " 1-01-70 12:00a");
 }
 
 TEST_F(Dates, TimeTextFollowsTheLocalZone)
