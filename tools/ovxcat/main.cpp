@@ -11,6 +11,8 @@ const Verb verbs[] = {
     {"drive", "DESCRIPTION-FILE HOSTDIR", verb_drive},
     {"dump", "FILE...", verb_dump},
     {"check", "FILE...", verb_check},
+    {"init", "DIR [ARCHIVE-ID]", verb_init},
+    {"build", "FIXTURE HOSTDIR", verb_build},
     {nullptr, nullptr, nullptr},
 };
 

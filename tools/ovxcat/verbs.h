@@ -12,3 +12,5 @@ struct Verb {
 int verb_drive(int argc, char** argv);
 int verb_dump(int argc, char** argv);
 int verb_check(int argc, char** argv);
+int verb_init(int argc, char** argv);
+int verb_build(int argc, char** argv);
