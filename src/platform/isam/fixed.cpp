@@ -37,11 +37,10 @@ IsamPos isam_new_record(int file) {
     IsamHeader& h = c->hd.blocks[0];
     IsamPos pos = h.delete_chain;
     if (pos != 0) {
-        if (check_position(*c, pos) != 0 || c->map.base[pos] != free_mark) {
-            set_error(ISAM_CHAIN_DAMAGED);
-            return 0;
-        }
-        h.delete_chain = get32(c->map.base + pos + 1);
+        if (check_position(*c, pos) != 0) return no_position(ISAM_CHAIN_DAMAGED);
+        IsamPos next = get32(c->map.base + pos + 1);
+        if (next == pos || c->map.base[pos] != free_mark) return no_position(ISAM_CHAIN_DAMAGED);
+        h.delete_chain = next;
     } else if (int r = carve(*c, h.record_length, &pos)) {
         set_error(r);
         return 0;

@@ -69,6 +69,7 @@ KeyShape key_shape(int k, bool duplicates) {
     KeyShape s;
     s.key_length = k;
     s.duplicates = duplicates;
+    if (k < 1) return s;   // a fixed-length data file has no key
     s.node_byte_limit = node_entry_bytes;
     s.node_capacity = node_entry_bytes / (k + 4);
     if (duplicates) {

@@ -72,6 +72,11 @@ int isam_init(int buffers, int files, int sectors) {
     return set_error(0);
 }
 
+void compute_shapes(Container& c) {
+    c.shapes.clear();
+    for (const IsamHeader& h : c.hd.blocks) c.shapes.push_back(key_shape(h.key_length, h.duplicates != 0));
+}
+
 void put_block(Container& c, int i) {
     encode_header(c.hd.blocks[static_cast<std::size_t>(i)], c.map.base + isam_header_block * i);
     c.written = true;

@@ -13,6 +13,7 @@
 struct Container {
     FileMap map;
     ContainerHeaders hd;
+    std::vector<KeyShape> shapes;   // capacities of each block's key, computed once
     int number = 0;        // file number of the host
     bool updating = false; // update mark set on disk in this opening
     bool written = false;  // something was written: sync on close
@@ -51,6 +52,8 @@ Container* data_file(int file, int kind);
 std::vector<Slot>& slot_table();
 bool kit_ready();
 
+// Computes the key capacities of every header block after reading or defining them.
+void compute_shapes(Container& c);
 // Header block i of c written back into the file.
 void put_block(Container& c, int i);
 // Before the first change of an opening: the update mark 99 goes on disk.

@@ -16,6 +16,7 @@ bool slots_free(int first, int count) {
 }
 
 void take_slots(Container* c) {
+    compute_shapes(*c);
     std::vector<Slot>& t = slot_table();
     for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) {
         Slot& s = t[static_cast<std::size_t>(c->number) + i];
@@ -182,6 +183,7 @@ int isam_create_member(int index, int key_length, int key_type, int duplicates, 
     m.member_number = static_cast<std::uint16_t>(member);
     c.hd.blocks[static_cast<std::size_t>(member)] = m;
     c.hd.defined[static_cast<std::size_t>(member)] = true;
+    compute_shapes(c);
     put_block(c, member);
     return set_error(0);
 }

@@ -8,8 +8,7 @@ Tree tree_of(Container& c, int block) {
     Tree t;
     t.c = &c;
     t.block = block;
-    const IsamHeader& h = c.hd.blocks[static_cast<std::size_t>(block)];
-    t.shape = key_shape(h.key_length, h.duplicates != 0);
+    t.shape = c.shapes[static_cast<std::size_t>(block)];
     t.in_spaces = c.hd.blocks[0].kind == isam_kind_variable;
     return t;
 }
@@ -163,14 +162,22 @@ TreeHit tree_seek(const Tree& t, Seek how, const std::uint8_t* key, std::uint8_t
 }
 
 TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out) {
-    if (hit.leaf != 0) {
-        NodeRef n = load_node(t, hit.leaf);
-        if (n.h.leaf && hit.index < n.h.count &&
-            std::memcmp(entry_key(t, n, hit.index), key, static_cast<std::size_t>(t.k())) == 0) {
-            int i = hit.index + (forward ? 1 : -1);
-            if (i >= 0 && i < n.h.count) return hit_at(t, n, i, out);
-            return scan_from(t, forward ? n.h.right : n.h.left, forward, out);
-        }
+    const std::size_t k = static_cast<std::size_t>(t.k());
+    TreeHit next;
+    NodeRef n;
+    if (hit.leaf != 0) n = load_node(t, hit.leaf);
+    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && std::memcmp(entry_key(t, n, hit.index), key, k) == 0) {
+        int i = hit.index + (forward ? 1 : -1);
+        if (i >= 0 && i < n.h.count) return hit_at(t, n, i, out);
+        next = scan_from(t, forward ? n.h.right : n.h.left, forward, out);
+    } else {
+        next = tree_seek(t, forward ? Seek::gt : Seek::lt, key, out);
     }
-    return tree_seek(t, forward ? Seek::gt : Seek::lt, key, out);
+    // Links that lead back (a leaf linked to itself or to one before it) would
+    // hand out the same keys again and again.
+    if (next.pos != 0) {
+        int order = std::memcmp(out, key, k);
+        if (forward ? order <= 0 : order >= 0) tree_fault(fatal_tree_walk);
+    }
+    return next;
 }

@@ -123,9 +123,13 @@ int isam_walk(const char* path, const IsamWalker& walker) {
         return -1;
     }
     const IsamHeader& host = walk.hd.blocks[0];
-    if (host.update_mark != 0) walk.fault("update mark %d is set: an update did not finish", host.update_mark);
-    for (std::size_t b = 0; b < walk.hd.blocks.size(); ++b)
-        if (walker.header && (b == 0 || walk.hd.defined[b])) walker.header(static_cast<int>(b), walk.hd.blocks[b]);
+    for (std::size_t b = 0; b < walk.hd.blocks.size(); ++b) {
+        if (b != 0 && !walk.hd.defined[b]) continue;
+        const IsamHeader& h = walk.hd.blocks[b];
+        if (h.update_mark != 0)
+            walk.fault("header %zu: update mark %d is set: an update did not finish", b, h.update_mark);
+        if (walker.header) walker.header(static_cast<int>(b), h);
+    }
     if (host.kind == isam_kind_fixed) walk_fixed(walk);
     if (host.kind == isam_kind_variable) walk_variable(walk);
     if (host.kind == isam_kind_index) walk_index(walk);

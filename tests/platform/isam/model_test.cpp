@@ -1,6 +1,9 @@
 // Random adds, deletes and finds on the kit's keys against an ordered model,
 // for unique keys and keys with duplicates of several lengths, with enough keys
 // to split leaves, inner nodes and the root; the file must check sound after.
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -44,6 +47,15 @@ void expect_steps(int keyno, const Model& m, Model::const_iterator it, int k, bo
         ASSERT_EQ(got, it->second);
         ASSERT_EQ(key_of(out, k), it->first);
     }
+}
+
+// Exit status of `ovxcat check FILE` from the build tree.
+int ovxcat_check(const std::string& file) {
+    const char* build = std::getenv("OVX_BUILD");
+    if (!build) return 0;
+    std::string command = std::string(build) + "/ovxcat check " + file;
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Levels of the tree of header block `block`, read from the file's bytes.
@@ -135,6 +147,7 @@ TEST_P(ModelTest, AgreesWithAnOrderedMap) {
     ASSERT_EQ(isam_close(10, 0), 0);
     EXPECT_EQ(faults(file), std::vector<std::string>{});
     EXPECT_GE(tree_depth(file, 2), 3) << "inner nodes have not split";
+    EXPECT_EQ(ovxcat_check(file), 0);
     ASSERT_EQ(isam_open(10, file.c_str(), ISAM_SHARED), 0);
     expect_same_order(keyno, m, k);
     EXPECT_EQ(last_fatal(), 0);
