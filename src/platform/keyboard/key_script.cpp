@@ -62,8 +62,10 @@ bool script_wait(long limit) {
     for (;;) {
         settle();
         if (at >= steps.size() || ready_at < 0 || steps[at].kind == Step::check) {
-            if (limit >= 0) {   // only a blocking read presses keys and takes check points
+            if (limit >= 0) {   // only a blocking read takes check points
                 now += limit;
+                if (at < steps.size() && ready_at < 0 && steps[at].kind != Step::check)
+                    ready_at = now;   // pressed while the program idles
                 return false;
             }
             if (at >= steps.size()) {

@@ -15,10 +15,13 @@
 //                         after it, the screen is dumped as NAME (console.h)
 //   <Ctrl-C> <Ctrl-Break> set the break flag to -1 / -2 (no key is delivered)
 //
-// A key with no <wait> before it is pressed when the program waits for it: it
-// is not yet in the keyboard buffer while the program only looks (kb_peek,
-// wait_key). The virtual clock moves only by <wait> and by the timeouts of
-// wait_key. When the program reads past the end of the script, it ends with
+// A key with no <wait> before it is pressed when the program waits for it:
+// when read_key finds the buffer empty, or once a wait_key has run out (that
+// wait_key still returns 0). Until then it is not in the keyboard buffer, so
+// kb_peek and wait_key do not see it. Check points are taken only by read_key
+// waiting, so the screen is dumped when the program has finished the work of
+// the keys before. The virtual clock moves only by <wait> and by the timeouts
+// of wait_key. When the program reads past the end of the script, it ends with
 // key_script_exhausted_exit after the console has stopped.
 #pragma once
 

@@ -75,8 +75,7 @@ int wait_key(int hundredths) {
     if (!from) return 0;
     if (int key = from->peek()) return key;
     console_refresh();
-    from->wait(hundredths < 0 ? 0 : hundredths);
-    return from->peek();
+    return from->wait(hundredths < 0 ? 0 : hundredths) ? from->peek() : 0;
 }
 
 int kb_peek() {

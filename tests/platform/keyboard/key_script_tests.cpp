@@ -65,6 +65,7 @@ TEST(KeyScript, RepeatsWaitInTheBufferPlainKeysDoNot) {
     EXPECT_EQ(read_key(), K_DOWN);
     EXPECT_EQ(kb_peek(), 0) << "x is pressed when the program waits for it";
     EXPECT_EQ(wait_key(50), 0);
+    EXPECT_EQ(kb_peek(), 'x') << "pressed while the program idled";
     EXPECT_EQ(read_key(), 'x');
 }
 
