@@ -31,3 +31,9 @@ bool is_critical_errno(int host_errno);
 // Raises the handler for a drive: true when the answer is Retry; otherwise the
 // flag is set to -1 and false is returned.
 bool raise_critical_error(char drive, bool writing);
+
+// The status call on drive entries (lstat). Another may be put in its place (a
+// drive that answers with an I/O error, in tests); returns the one in place.
+struct stat;
+using EntryStatCall = int (*)(const char* host_path, struct stat* st);
+EntryStatCall set_entry_stat_call(EntryStatCall call);

@@ -99,7 +99,7 @@ int candidate_host(const DosDrive& drive, const Search& s, const Candidate& c, s
     }
     for (const std::string& spelling : c.spellings) {
         std::string path = s.dir + "/" + spelling;
-        if (lstat(path.c_str(), st) != 0) {
+        if (entry_lstat(path, st) != 0) {
             if (errno == ENOENT || errno == ENOTDIR) continue;
             return errno;
         }

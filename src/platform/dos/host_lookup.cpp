@@ -11,15 +11,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/dos/critical.h"
 #include "platform/dos/dos_names.h"
 
 namespace {
+
+EntryStatCall entry_stat = lstat;
 
 // 0 found, ENOENT absent (or a link out of the root), else host errno.
 int try_spelling(const DosDrive& drive, const std::string& dir, const std::string& spelling, HostEntry* out) {
     std::string path = dir + "/" + spelling;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? ENOENT : errno;
+    if (entry_lstat(path, &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? ENOENT : errno;
     bool is_dir = S_ISDIR(st.st_mode);
     if (S_ISLNK(st.st_mode) && !link_within_root(drive, path, &is_dir)) return ENOENT;
     out->name = spelling;
@@ -28,6 +31,14 @@ int try_spelling(const DosDrive& drive, const std::string& dir, const std::strin
 }
 
 }  // namespace
+
+EntryStatCall set_entry_stat_call(EntryStatCall call) {
+    EntryStatCall previous = entry_stat;
+    entry_stat = call ? call : lstat;
+    return previous;
+}
+
+int entry_lstat(const std::string& path, struct stat* st) { return entry_stat(path.c_str(), st); }
 
 bool within_root(const DosDrive& drive, const std::string& real) {
     const std::string& root = drive.real_root;

@@ -22,5 +22,8 @@ int host_lookup(const DosDrive& drive, const std::string& dir, const std::string
 // the drive's root (is_dir tells whether it is a directory).
 bool link_within_root(const DosDrive& drive, const std::string& path, bool* is_dir);
 
+// lstat of a drive entry, through the call set_entry_stat_call put in place.
+int entry_lstat(const std::string& path, struct stat* st);
+
 // True when real (a path with links resolved) is the root or lies below it.
 bool within_root(const DosDrive& drive, const std::string& real);

@@ -1,5 +1,8 @@
 // Critical errors: a drive whose directory is gone asks the program's handler.
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -19,10 +22,23 @@ std::vector<std::string> asked;  // message and question of every call
 std::string gone_root;           // restored before a Retry
 int answer = CRIT_FAIL;
 
+int failing_errno = 0;            // the error the drive's entries answer with, 0 for none
+
 int handler(const CriticalError& e) {
     asked.push_back(std::string(e.message) + " / " + e.question);
-    if (answer == CRIT_RETRY) std::filesystem::create_directory(gone_root);
+    if (answer == CRIT_RETRY) {
+        std::filesystem::create_directory(gone_root);
+        failing_errno = 0;
+    }
     return answer;
+}
+
+int failing_lstat(const char* path, struct stat* st) {
+    if (failing_errno && std::string(path).find(gone_root) == 0) {
+        errno = failing_errno;
+        return -1;
+    }
+    return lstat(path, st);
 }
 
 class CriticalTest : public DosTest {
@@ -116,4 +132,29 @@ TEST_F(CriticalTest, ASearchWhoseDriveGoesAwayMidwayAsks) {
     EXPECT_EQ(find_next(rec), DOSERR_NOT_READY);
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(critical_error_flag(), -1);
+}
+
+TEST_F(CriticalTest, EntriesThatAnswerWithAnIoErrorAsk) {
+    std::filesystem::create_directory(gone_root);
+    std::ofstream(gone_root + "/DATA.TXT") << "x";
+    EntryStatCall previous = set_entry_stat_call(failing_lstat);
+    for (int e : {EIO, ENXIO, ENOTCONN, ESTALE, ENOMEDIUM}) {
+        failing_errno = e;
+        answer = CRIT_FAIL;
+        asked.clear();
+        EXPECT_EQ(dos_open("D:\\DATA.TXT", O_RDONLY), -1) << e;
+        EXPECT_EQ(asked.size(), 1u) << e;
+        EXPECT_EQ(critical_error_flag(), -1);
+        answer = CRIT_RETRY;  // the handler clears the fault
+        int fd = dos_open("D:\\DATA.TXT", O_RDONLY);
+        EXPECT_GE(fd, 0) << e;
+        dos_close(fd);
+        EXPECT_EQ(critical_error_flag(), 0);
+    }
+    // Other failures are plain errors.
+    failing_errno = EACCES;
+    asked.clear();
+    EXPECT_EQ(dos_open("D:\\DATA.TXT", O_RDONLY), -1);
+    EXPECT_TRUE(asked.empty());
+    set_entry_stat_call(previous);
 }
