@@ -1,0 +1,108 @@
+// ovxcat build: descriptions with an error are refused with their line and
+// leave nothing behind; a good one gives catalogs that ovxcat check finds
+// sound and that the catalog layer opens.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+Outcome run(const std::string& command) {
+    Outcome r{0, {}};
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    char buffer[512];
+    while (p && std::fgets(buffer, sizeof buffer, p)) r.out += buffer;
+    int status = p ? pclose(p) : -1;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ovxcat() { return std::string(std::getenv("OVX_BUILD")) + "/ovxcat"; }
+
+const char* good_head =
+    "workstation C\n"
+    "tape TAPE01 number=1 slot=1 capacity=250M\n"
+    "drive C\n"
+    "label DATADISK\n"
+    "file DOCS/A.TXT size=100 date=1995-03-01 time=10:00\n"
+    "history\n"
+    "fileset 1 name=SAVE0001 volume=TAPE01 type=8\n";
+
+class OvxcatBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/ovxcat-build-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    Outcome build(const std::string& text) {
+        std::ofstream(dir + "/w.fixture") << text;
+        return run(ovxcat() + " build " + dir + "/w.fixture " + dir + "/out");
+    }
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(OvxcatBuild, RefusesADescriptionWithAnError) {
+    const struct {
+        std::string text;
+        const char* where;  // "line N: ..." expected in the message
+    } cases[] = {
+        {"colour blue\n", "line 1: unknown statement"},
+        {"workstation C\ntape T1 number=1\ndrive C\n", "line 2: tape needs number= and slot="},
+        {"workstation C\ndrive C\nrule \\ *.* change change change\n", "line 3: \"rule\" before \"history\""},
+        {std::string(good_head) + "fileset 2 name=X volume=NOTAPE\n", "line 8: fileset on unknown tape"},
+        {std::string(good_head) + "copy \\DOCS\\A.TXT save set=9\n", "line 8: copy in unknown fileset 9"},
+        {std::string(good_head) + "copy \\DOCS\\GONE.TXT save set=1\n", "line 8: copy of \\DOCS\\GONE.TXT needs"},
+        {std::string(good_head) + "rule \\DOCS *.* change sometimes never\n", "line 8: bad rule value"},
+        {std::string(good_head) + "record \\DOCS\\A.TXT access=1995-13-01\n", "line 8: bad record option"},
+        {std::string(good_head) + "record \\DOCS\\B.TXT\nrecord \\DOCS\\B.TXT\n", "line 9: record \\DOCS\\B.TXT given twice"},
+        {std::string(good_head) + "rule \\NOT A DIR *.* change change change\n", "line 8: rule needs"},
+        {std::string(good_head) + "file DOCS/B.TXT size=12Q\n", "line 8:"},  // the disk side's own grammar
+        {"workstation D\ndrive C\n", "line 1: \"workstation\" must name one of the drives"},
+        {"workstation C\ndrive C\nhistory protect=1\ndrive D\nhistory protect=1\n", "line 4: protection number 1"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = build(c.text);
+        EXPECT_EQ(r.status, 1) << c.text;
+        EXPECT_NE(r.out.find(c.where), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(dir + "/out")) << c.text;
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().find(".building"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(OvxcatBuild, RefusesAnOccupiedTarget) {
+    fs::create_directories(dir + "/out/something");
+    Outcome r = build(good_head);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fs::exists(dir + "/out/something"));
+}
+
+TEST_F(OvxcatBuild, RepositoryFixtureIsSound) {
+    std::string fixture = std::string(std::getenv("OVX_SOURCE")) + "/tests/fixtures/workstation.fixture";
+    Outcome r = run(ovxcat() + " build " + fixture + " " + dir + "/out");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("C=" + dir + "/out/c"), std::string::npos) << r.out;
+    std::string files;
+    for (const auto& drive : fs::directory_iterator(dir + "/out"))
+        if (fs::exists(drive.path() / "OVX"))
+            for (const auto& f : fs::directory_iterator(drive.path() / "OVX")) files += " " + f.path().string();
+    Outcome check = run(ovxcat() + " check" + files);
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out, "");
+}
