@@ -63,7 +63,9 @@ bool wn_valid(const Window* w) {
 }
 
 CellRef wn_cell(const Window* w, int screen_row, int screen_col) {
-    int pos = stack_pos(w);
+    // The top window and windows not shown write to the screen itself.
+    bool covered = w->shown && shown_count > 0 && shown_stack[shown_count - 1] != w;
+    int pos = covered ? stack_pos(w) : -1;
     for (int i = pos + 1; pos >= 0 && i < shown_count; ++i) {
         const Window* above = shown_stack[i];
         Rect r = under_rect(above);
