@@ -69,6 +69,11 @@ struct ShellRegisters {
 // NW_FAILURE, never with a success they did not have.
 void shell_interrupt(ShellRegisters* r);
 
+// The shell behind shell_interrupt: the emulated one (nullptr), or another,
+// such as a test's recorder of requests. Returns the one set before.
+using ShellBackend = void (*)(ShellRegisters* r);
+ShellBackend set_shell_backend(ShellBackend backend);
+
 // A buffer request: function in AH, request at DS:SI, reply at ES:DI; returns
 // AL, the completion code (0 = success).
 int shell_request(uint8_t function, const uint8_t* request, uint8_t* reply);

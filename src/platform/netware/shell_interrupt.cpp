@@ -44,9 +44,7 @@ int buffer_request(uint8_t function, const uint8_t* request, uint8_t* reply) {
     return NW_FAILURE;
 }
 
-}  // namespace
-
-void shell_interrupt(ShellRegisters* r) {
+void emulated_shell(ShellRegisters* r) {
     bool loaded = shell_sync();
     r->es_si = nullptr;
     if (r->ah == NW_DIRECTORY_SERVICES || r->ah == NW_SERVER_SERVICES) {
@@ -73,6 +71,18 @@ void shell_interrupt(ShellRegisters* r) {
         r->al = uint8_t(shell_primary_connection());
     }
 }
+
+ShellBackend backend = nullptr;
+
+}  // namespace
+
+ShellBackend set_shell_backend(ShellBackend b) {
+    ShellBackend previous = backend;
+    backend = b;
+    return previous;
+}
+
+void shell_interrupt(ShellRegisters* r) { (backend ? backend : emulated_shell)(r); }
 
 int shell_request(uint8_t function, const uint8_t* request, uint8_t* reply) {
     ShellRegisters r;
