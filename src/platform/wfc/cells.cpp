@@ -56,15 +56,16 @@ int v_natt(int attr, int scope, Window* w) {
     int video = wfc_video_attr(attr);
     Rect t = text_rect(w);
     if (video < 0 || t.cols <= 0) return -1;
-    Rect area = t;   // SCOPE_WINDOW
-    if (scope != SCOPE_WINDOW) {
-        if (scope < SCOPE_CELL || scope > SCOPE_ROWS_DOWN || !cursor_in(w, t)) return -1;
-        area.row = t.row + w->csr_row;
-        area.rows = scope == SCOPE_ROWS_DOWN ? t.rows - w->csr_row : 1;
-        if (scope == SCOPE_CELL || scope == SCOPE_ROW_REST) {
-            area.col = t.col + w->csr_col;
-            area.cols = scope == SCOPE_CELL ? 1 : t.cols - w->csr_col;
-        }
+    Rect area = t;
+    if (scope != SCOPE_WINDOW && !cursor_in(w, t)) return -1;
+    int row = t.row + w->csr_row, col = t.col + w->csr_col;
+    switch (scope) {
+    case SCOPE_CELL: area = Rect{row, col, 1, 1}; break;
+    case SCOPE_ROW_REST: area = Rect{row, col, 1, t.cols - w->csr_col}; break;
+    case SCOPE_ROW: area = Rect{row, t.col, 1, t.cols}; break;
+    case SCOPE_ROWS_DOWN: area = Rect{row, t.col, t.rows - w->csr_row, t.cols}; break;
+    case SCOPE_WINDOW: break;
+    default: return -1;
     }
     for (int i = 0; i < area.rows; ++i)
         for (int j = 0; j < area.cols; ++j)
