@@ -41,10 +41,16 @@ int convert(char* piece, int size, char conversion, bool left, int width, const 
 
 int fill_message_text(char* out, int size, const char* format, std::initializer_list<MessageArg> args,
                       int* used) {
+    return fill_message_text(out, size, format, args.begin(), static_cast<int>(args.size()), used);
+}
+
+int fill_message_text(char* out, int size, const char* format, const MessageArg* args, int count, int* used) {
+    if (used) *used = 0;
     if (size <= 0) return 0;
     out[0] = '\0';
     int len = 0;
-    const MessageArg* next = args.begin();
+    const MessageArg* next = args;
+    const MessageArg* last = args + count;
     const char* p = format ? format : "";
     while (*p) {
         const char* percent = std::strchr(p, '%');
@@ -70,13 +76,13 @@ int fill_message_text(char* out, int size, const char* format, std::initializer_
             p = q;
             continue;
         }
-        const MessageArg* arg = next != args.end() ? next++ : nullptr;
+        const MessageArg* arg = next != last ? next++ : nullptr;
         char piece[message_line_max + 1];
         int n = convert(piece, sizeof piece, *q, left, width, arg);
         append(out, size, &len, piece, n);
         p = q + 1;
     }
-    if (used) *used = static_cast<int>(next - args.begin());
+    if (used) *used = static_cast<int>(next - args);
     return len;
 }
 
@@ -97,4 +103,16 @@ int compose_message(char* out, int size, int number, const char* text, const cha
     std::memcpy(out, line, static_cast<size_t>(n));
     out[n] = '\0';
     return n;
+}
+
+bool fill_numbered_texts(int number, std::initializer_list<MessageArg> args, char* first, char* second) {
+    first[0] = second[0] = '\0';
+    const NumberedMessage* entry = find_message(number);
+    if (!entry) return false;
+    int used = 0;
+    fill_message_text(first, message_line_max + 1, entry->text, args, &used);
+    if (!entry->second) return false;
+    fill_message_text(second, message_line_max + 1, entry->second, args.begin() + used,
+                      static_cast<int>(args.size()) - used);
+    return true;
 }

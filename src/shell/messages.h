@@ -30,6 +30,14 @@ void show_message(int number, const char* text, const char* second = nullptr);
 // program through the installed shut-down without a message (exit code 0).
 void report(int severity, int number, const char* text, const char* second = nullptr);
 
+// Where messages go in a program without a screen (the tools). With a handler
+// installed, show_message and report hand it the severity, the number and the
+// composed line instead of drawing; a handler should not return from a fatal
+// message, and when it does the program ends through the installed shut-down.
+// nullptr puts the message window back.
+using MessageHandler = void (*)(int severity, int number, const char* line);
+void install_message_handler(MessageHandler handler);
+
 // Whether the message window is on the screen.
 bool message_shown();
 
@@ -93,6 +101,15 @@ const NumberedMessage* find_message(int number);
 // Returns the length written.
 int fill_message_text(char* out, int size, const char* format, std::initializer_list<MessageArg> args,
                       int* used = nullptr);
+// The same from count values at args.
+int fill_message_text(char* out, int size, const char* format, const MessageArg* args, int count,
+                      int* used = nullptr);
+
+// The texts of message `number` from the table, filled from args: the first
+// text's conversions take the first values, the second text's the rest. Each
+// buffer holds message_line_max + 1 bytes. Returns whether the message has a
+// second text; an unknown number gives two empty texts.
+bool fill_numbered_texts(int number, std::initializer_list<MessageArg> args, char* first, char* second);
 
 // Reports message `number` from the table with its own severity, filling its
 // texts from args (first the first text's conversions, then the second's).

@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/video/console.h"
+
 namespace {
 
 ShutDownFunction installed = nullptr;
 
 [[noreturn]] void default_shut_down(const char* message) {
-    // exit() runs the console's exit handler, which gives the terminal back.
+    console_stop();
     if (message) {
-        std::fflush(stdout);
         std::fputs(message, stdout);
         std::fputc('\n', stdout);
         std::exit(1);

@@ -1,0 +1,119 @@
+// Directory numbers on a small Archive History.
+#include <cstring>
+#include <string>
+
+#include "history_fixture.h"
+#include "rules/dir_numbers.h"
+
+namespace {
+
+using DirNumbers = HistoryTest;
+
+TEST_F(DirNumbers, RegisteringADeepPathRegistersItsParentsFirstRecordThenKeys) {
+    std::uint16_t ab = dir_number("\\A\\B");
+    std::uint16_t a = find_dir_number("\\A");
+    std::uint16_t root = find_dir_number("\\");
+    EXPECT_EQ(root, 92);
+    EXPECT_EQ(a, path_hash("\\A"));
+    EXPECT_EQ(ab, path_hash("\\A\\B"));
+
+    // The path's own record comes first, then its parent's, then the root's.
+    auto entries = dir_entries();
+    ASSERT_EQ(entries.size(), 3u);
+    auto pos_of = [&](std::uint16_t n) {
+        for (auto& e : entries)
+            if (e.first == n) return e.second;
+        return 0u;
+    };
+    EXPECT_LT(pos_of(ab), pos_of(a));
+    EXPECT_LT(pos_of(a), pos_of(root));
+
+    // Key 18: \A under the root, B under \A; the root has none.
+    auto children = child_entries();
+    ASSERT_EQ(children.size(), 2u);
+    for (const auto& c : children) {
+        if (c.own == a) {
+            EXPECT_EQ(c.parent, root);
+            EXPECT_EQ(c.name, "A");
+        } else {
+            EXPECT_EQ(c.own, ab);
+            EXPECT_EQ(c.parent, a);
+            EXPECT_EQ(c.name, "B");
+        }
+    }
+
+    EXPECT_STREQ(dir_path(ab), "\\A\\B");
+    EXPECT_STREQ(dir_path(root), "\\");
+    // Once registered, the number is found again and nothing more is added.
+    EXPECT_EQ(dir_number("\\A\\B"), ab);
+    EXPECT_EQ(dir_number("\\A"), a);
+    EXPECT_EQ(dir_entries().size(), 3u);
+}
+
+TEST_F(DirNumbers, UnknownPathsAndNumbersChangeNothing) {
+    dir_number("\\KNOWN");
+    EXPECT_EQ(find_dir_number("\\OTHER"), 0);
+    EXPECT_EQ(find_dir_number("\\known"), 0);  // comparison is exact
+    std::uint16_t n = 1;
+    EXPECT_FALSE(find_dir_entry("\\OTHER", &n));
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(dir_path(12345), nullptr);
+    std::string too_long(200, 'X');
+    EXPECT_EQ(find_dir_number(too_long.c_str()), 0);
+    EXPECT_EQ(dir_entries().size(), 2u);
+}
+
+TEST_F(DirNumbers, CollidingPathsTakeTheNextProbe) {
+    std::uint16_t h = path_hash("\\DATA");
+    std::string twin = path_with_hash(h);
+    std::string triplet = path_with_hash(h, 1);
+    EXPECT_EQ(dir_number("\\DATA"), h);
+    int k = 0;
+    std::uint16_t second = next_probe(h, &k);
+    std::uint16_t third = next_probe(second, &k);
+    EXPECT_EQ(dir_number(twin.c_str()), second);
+    EXPECT_EQ(dir_number(triplet.c_str()), third);
+    EXPECT_EQ(find_dir_number(twin.c_str()), second);
+    EXPECT_EQ(find_dir_number("\\DATA"), h);
+    EXPECT_STREQ(dir_path(third), triplet.c_str());
+}
+
+TEST_F(DirNumbers, AProbeAtZeroGoesOnWithThreeThenDoubles) {
+    std::string p0 = path_with_hash(0, 0);
+    std::string p1 = path_with_hash(0, 1);
+    std::string p2 = path_with_hash(0, 2);
+    EXPECT_EQ(dir_number(p0.c_str()), 0);
+    EXPECT_EQ(dir_number(p1.c_str()), 3);
+    // 0 and 3 are taken: 3 doubles to 6.
+    EXPECT_EQ(dir_number(p2.c_str()), 6);
+    // A path whose number is 0 is told apart from an unknown one.
+    std::uint16_t n = 99;
+    EXPECT_TRUE(find_dir_entry(p0.c_str(), &n));
+    EXPECT_EQ(n, 0);
+    EXPECT_STREQ(dir_path(0), p0.c_str());
+}
+
+TEST_F(DirNumbers, LeafNamesAndRootNames) {
+    // The leaf is cut to 12 characters in key 18; the record keeps the whole path.
+    std::uint16_t n = dir_number("\\ABCDEFGHIJKLMNOP");
+    EXPECT_STREQ(dir_path(n), "\\ABCDEFGHIJKLMNOP");
+    // A drive's root name: its parent is the part before the last backslash,
+    // and a name with no backslash after its first character has that
+    // character as its parent.
+    std::uint16_t label = dir_number("ARCH1:SERVER1\\LABEL1");
+    std::uint16_t server = find_dir_number("ARCH1:SERVER1");
+    std::uint16_t letter = find_dir_number("A");
+    EXPECT_NE(server, 0);
+    EXPECT_NE(letter, 0);
+    bool saw_cut = false, saw_label = false, saw_server = false;
+    for (const auto& c : child_entries()) {
+        if (c.own == n) saw_cut = c.name == "ABCDEFGHIJKL" && c.parent == 92;
+        if (c.own == label) saw_label = c.name == "LABEL1" && c.parent == server;
+        if (c.own == server) saw_server = c.name == "RCH1:SERVER1" && c.parent == letter;
+    }
+    EXPECT_TRUE(saw_cut);
+    EXPECT_TRUE(saw_label);
+    EXPECT_TRUE(saw_server);
+}
+
+}  // namespace
