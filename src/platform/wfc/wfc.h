@@ -110,8 +110,10 @@ void install_kit_memory(void* (*allocate)(std::size_t size), int (*release)(void
 // --- windows -------------------------------------------------------------
 // Defines the record: rectangle, border and every default (attribute 1,
 // border attribute 1 or 2 for BDR_REVERSE, margins 1 and 1, no title, no
-// save-under, default options, no field, cursor 0,0). Fails on a shown
-// window, a rectangle not wholly on screen, or a border with no inside.
+// save-under, default options, no field, cursor 0,0). The program's `user`
+// pointer and a saved image stay. Fails on a shown window, a rectangle not
+// wholly on screen, or a border with no inside. Records are not copied
+// while shown.
 int defs_wn(Window* w, int row, int col, int rows, int cols, int border);
 // Shows the window: saves the cells beneath (save-under), clears the inside
 // in the text attribute, draws the border and title; the cursor goes to 0,0.

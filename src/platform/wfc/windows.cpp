@@ -83,6 +83,8 @@ int defs_wn(Window* w, int row, int col, int rows, int cols, int border) {
     fresh.border = border;
     fresh.border_attr = border == BDR_REVERSE ? KIT_REVERSE_BORDER_ATTR : KIT_DEFAULT_ATTR;
     fresh.defined = true;
+    fresh.user = w->user;
+    fresh.saved_image = w->saved_image;
     if (!wn_valid(&fresh)) return 0;
     *w = fresh;
     return 1;

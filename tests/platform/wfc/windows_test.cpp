@@ -170,6 +170,28 @@ TEST_F(Windows, BadGeometryFailsAndLeavesRecordAndScreenAlone) {
     EXPECT_EQ(blocks_out, 0);
 }
 
+TEST_F(Windows, RedefiningKeepsTheProgramsPointerAndTheSavedImage) {
+    int state = 0;
+    Window w = plain(0, 0, 2, 2);
+    w.user = &state;
+    ASSERT_EQ(sav_wi(&w), 1);
+    void* image = w.saved_image;
+    w.title = "x";
+    w.save_under = true;
+    ASSERT_EQ(defs_wn(&w, 5, 5, 3, 3, BDR_SINGLE), 1);
+    EXPECT_EQ(w.user, &state);
+    EXPECT_EQ(w.saved_image, image);
+    EXPECT_EQ(w.title, nullptr);
+    EXPECT_FALSE(w.save_under);
+    EXPECT_EQ(w.margin_left, 1);
+    ASSERT_EQ(unsav_wi(&w), 1);
+    EXPECT_EQ(blocks_out, 0);
+    ASSERT_EQ(set_wn(&w), 1);
+    EXPECT_EQ(defs_wn(&w, 0, 0, 3, 3, BDR_NONE), 0);   // not while shown
+    EXPECT_EQ(w.row, 5);
+    unset_wn(&w);
+}
+
 TEST_F(Windows, CallsOnARecordNeverDefinedFail) {
     std::vector<Cell> start = snapshot();
     Window w;   // as the program declares it, before defs_wn
