@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -10,6 +11,7 @@ std::vector<Slot> slots;
 bool ready = false;
 int last_error = 0;
 void (*fatal_handler)(int) = nullptr;
+std::vector<Container*> data_files;   // open data files, for read-ahead
 
 }  // namespace
 
@@ -70,6 +72,19 @@ int isam_init(int buffers, int files, int sectors) {
     slots.assign(static_cast<std::size_t>(files), Slot{});
     ready = true;
     return set_error(0);
+}
+
+void prefetch_records(IsamPos pos) {
+    for (const Container* c : data_files)
+        if (pos < c->map.size) __builtin_prefetch(c->map.base + pos);
+}
+
+void note_open(Container* c, bool open) {
+    if (c->hd.blocks[0].kind == isam_kind_index) return;
+    if (open)
+        data_files.push_back(c);
+    else
+        std::erase(data_files, c);
 }
 
 void compute_shapes(Container& c) {

@@ -54,6 +54,11 @@ bool kit_ready();
 
 // Computes the key capacities of every header block after reading or defining them.
 void compute_shapes(Container& c);
+// Read-ahead for sequential reading: asks the processor to fetch position pos
+// of every open data file, where the record of the next key most likely is.
+void prefetch_records(IsamPos pos);
+// Keeps the list of open data files for it.
+void note_open(Container* c, bool open);
 // Header block i of c written back into the file.
 void put_block(Container& c, int i);
 // Before the first change of an opening: the update mark 99 goes on disk.

@@ -17,6 +17,7 @@ bool slots_free(int first, int count) {
 
 void take_slots(Container* c) {
     compute_shapes(*c);
+    note_open(c, true);
     std::vector<Slot>& t = slot_table();
     for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) {
         Slot& s = t[static_cast<std::size_t>(c->number) + i];
@@ -39,6 +40,7 @@ int close_container(Container* c) {
     }
     std::vector<Slot>& t = slot_table();
     for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
+    note_open(c, false);
     map_close(&c->map);
     delete c;
     return r;

@@ -112,6 +112,8 @@ void descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
 
 namespace {
 
+constexpr int read_ahead = 4;   // entries
+
 TreeHit hit_at(const Tree& t, const NodeRef& n, int i, std::uint8_t* out) {
     if (out) std::memcpy(out, entry_key(t, n, i), static_cast<std::size_t>(t.k()));
     return TreeHit{entry_position(t, n, i), n.pos, i};
@@ -168,7 +170,12 @@ TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bo
     if (hit.leaf != 0) n = load_node(t, hit.leaf);
     if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && std::memcmp(entry_key(t, n, hit.index), key, k) == 0) {
         int i = hit.index + (forward ? 1 : -1);
-        if (i >= 0 && i < n.h.count) return hit_at(t, n, i, out);
+        if (i >= 0 && i < n.h.count) {
+            TreeHit h = hit_at(t, n, i, out);
+            int a = i + (forward ? read_ahead : -read_ahead);
+            if (a >= 0 && a < n.h.count) h.ahead = entry_position(t, n, a);
+            return h;
+        }
         next = scan_from(t, forward ? n.h.right : n.h.left, forward, out);
     } else {
         next = tree_seek(t, forward ? Seek::gt : Seek::lt, key, out);

@@ -60,12 +60,14 @@ struct TreeHit {
     IsamPos pos = 0;
     IsamPos leaf = 0;
     int index = 0;
+    IsamPos ahead = 0;   // tree_step: a position a few entries further on, 0 if none
 };
 enum class Seek { ge, gt, lt, first, last };
 // The entry found (key copied to out, when not null).
 TreeHit tree_seek(const Tree& t, Seek how, const std::uint8_t* key, std::uint8_t* out);
 // The entry after (forward) or before the one at hit/key, which the caller
-// found earlier; uses the hit while it still holds that key.
+// found earlier; uses the hit while it still holds that key. Sets `ahead` so
+// that the caller can fetch the records of the next steps early.
 TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out);
 
 // Adds an entry; 0, 2 (already there), or a carving error (nothing changed).
