@@ -106,3 +106,76 @@ TEST_F(OvxcatBuild, RepositoryFixtureIsSound) {
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_EQ(check.out, "");
 }
+
+namespace {
+
+const char* small_workstation =
+    "workstation C\n"
+    "tape TAPE01 number=1 slot=1 capacity=250M\n"
+    "drive C\n"
+    "label DATADISK\n"
+    "file DOCS/A.TXT size=100 date=1995-03-01 time=10:00\n"
+    "history\n"
+    "rule \\DOCS *.TXT change after:1d every:2w\n"
+    "fileset 1 name=SAVE0001 volume=TAPE01 type=8\n"
+    "copy \\DOCS\\A.TXT save set=1\n"
+    "copy \\DOCS\\A.TXT save set=1 modified=1994-01-01 size=90\n";
+
+void patch(const std::string& file, long offset, std::initializer_list<std::uint8_t> bytes) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(offset);
+    for (std::uint8_t b : bytes) f.put(static_cast<char>(b));
+}
+
+}  // namespace
+
+TEST_F(OvxcatBuild, DumpShowsWhatRecordsMean) {
+    ASSERT_EQ(build(small_workstation).status, 0);
+    std::string ovx = dir + "/out/c/OVX/";
+    const struct {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"ASDB.RVK", "= configuration: status BAD0, archive ID \"ARCH1\""},
+        {"ASDB.RVK", "= drive 1: kind 2, letter C, protection 0, archive ID \"ARCH1\", label \"DATADISK\""},
+        {"ASDB.RVK", "= volume 1 \"TAPE01\""},
+        {"ASNX.RVK", "= volume 1 holds file set 1 of drive 1"},
+        {"AVFC.RVK", "starname \"*.TXT\", specificity 3, Check Point On Change, Save After 1d, Migrate Every 2w"},
+        {"AVFS.RVK", "save copies 2"},
+        {"AVFS.RVK", "100 bytes, attributes 0] ["},  // the newest copy first, then the older one
+        {"AVFT.RVK", "= file set 1 \"SAVE0001\": F.Save, 2 files, 190 bytes"},
+        {"AVPA.RVK", "= directory \"\\DOCS\""},
+        {"AVNX.RVK", "= file \"A.TXT\" in directory"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = run(ovxcat() + " dump " + ovx + c.file);
+        EXPECT_EQ(r.status, 0) << c.file;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << c.file << ": " << c.text;
+    }
+}
+
+// Damage that the container format cannot see is found by the catalog's own
+// checks.
+TEST_F(OvxcatBuild, CheckFindsBrokenCatalogInvariants) {
+    const struct {
+        const char* file;
+        long offset;  // the first record of each file
+        std::initializer_list<std::uint8_t> bytes;
+        const char* fault;
+    } cases[] = {
+        {"AVFS.RVK", 140 + 20, {0x00, 0x7F, 0, 0}, "is not readable"},       // save chain into nowhere
+        {"AVFH.RVK", 128 + 12, {128, 0, 0, 0}, "copy chain does not end"},    // the oldest copy points to itself
+        {"AVFC.RVK", 144 + 14, {9, 0}, "key 19 does not match the record"},  // specificity changed
+        {"AVPA.RVK", 512 + 6 + 3, {'X'}, "key 18"},                          // a directory renamed
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir + "/out");
+        ASSERT_EQ(build(small_workstation).status, 0);
+        std::string ovx = dir + "/out/c/OVX/";
+        patch(ovx + c.file, c.offset, c.bytes);
+        Outcome r = run(ovxcat() + " check " + ovx + "AVPA.RVK " + ovx + "AVFC.RVK " + ovx + "AVFH.RVK " + ovx +
+                        "AVFS.RVK " + ovx + "AVFT.RVK " + ovx + "AVNX.RVK");
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_NE(r.out.find(c.fault), std::string::npos) << c.file << ": " << r.out;
+    }
+}

@@ -2,6 +2,7 @@
 // fault, exit 0 when every file is sound, else 1.
 #include <cstdio>
 
+#include "catalog_meaning.h"
 #include "platform/isam/isam_walk.h"
 #include "verbs.h"
 
@@ -17,5 +18,6 @@ int verb_check(int argc, char** argv) {
         w.fault = [file](const char* text) { std::printf("%s: %s\n", file, text); };
         if (isam_walk(file, w) != 0) ++unsound;
     }
+    unsound += catalog_check(argc, argv, [](const std::string& text) { std::printf("%s\n", text.c_str()); });
     return unsound == 0 ? 0 : 1;
 }

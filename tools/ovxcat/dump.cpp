@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "catalog_meaning.h"
 #include "platform/isam/isam_walk.h"
 #include "verbs.h"
 
@@ -56,10 +57,17 @@ int verb_dump(int argc, char** argv) {
         std::printf("== %s\n", argv[i]);
         IsamWalker w;
         w.header = print_header;
-        w.record = print_record;
+        const char* path = argv[i];
+        w.record = [path](const IsamRecord& r) {
+            print_record(r);
+            std::string meaning = catalog_record_text(path, r);
+            if (!meaning.empty()) std::printf("  = %s\n", meaning.c_str());
+        };
         w.chain = [](IsamPos pos) { std::printf("delete chain %u\n", pos); };
-        w.key = [](int block, const std::uint8_t* key, int length, IsamPos pos) {
+        w.key = [path](int block, const std::uint8_t* key, int length, IsamPos pos) {
             std::printf("key %d: %s -> %u\n", block, bytes_text(key, length).c_str(), pos);
+            std::string meaning = catalog_key_text(path, block, key, length);
+            if (!meaning.empty()) std::printf("  = %s\n", meaning.c_str());
         };
         w.space_key = [](std::uint16_t length, IsamPos pos) { std::printf("free space %u bytes at %u\n", length, pos); };
         w.fault = [](const char* text) { std::printf("fault: %s\n", text); };
