@@ -78,4 +78,17 @@ void CatalogTest::make_histories(const std::vector<char>& letters) {
     go_to('C');
 }
 
+void CatalogTest::expect_sound(char letter) {
+    close_catalogs();
+    std::string command = std::string(std::getenv("OVX_BUILD")) + "/ovxcat check";
+    for (const auto& f : std::filesystem::directory_iterator(host(letter) + "/OVX")) command += " " + f.path().string();
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    EXPECT_EQ(pclose(p), 0) << out;
+    EXPECT_EQ(out, "");
+}
+
 void CatalogTest::go_to(char letter) { ASSERT_EQ(select_drive(letter - 'A' + 1), 0); }

@@ -26,6 +26,9 @@ protected:
     // Archive Histories on the letters, made with create_history; the
     // catalogs are closed afterwards.
     void make_histories(const std::vector<char>& letters);
+    // Runs ovxcat check on every catalog file of the drive's \OVX (the files
+    // closed first).
+    void expect_sound(char letter);
     // Makes letter the current drive.
     void go_to(char letter);
 

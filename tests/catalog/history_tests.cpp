@@ -98,6 +98,8 @@ TEST_F(CatalogTest, CreatesTheHistoryOfALocalDrive) {
     std::uint16_t number;
     EXPECT_TRUE(find_dir_entry("ARCH1:DATADISK", &number));
     EXPECT_TRUE(find_dir_entry("\\OVX", &number));
+    expect_sound('C');
+    expect_sound('D');
 }
 
 TEST_F(CatalogTest, CreatesTheHistoryOfAServerDrive) {
@@ -126,6 +128,7 @@ TEST_F(CatalogTest, CreatesTheHistoryOfAServerDrive) {
     EXPECT_EQ(drive_record().number, before);
     EXPECT_EQ(drive_record().letter, 'G');
     EXPECT_EQ(drive_records(), 2);
+    expect_sound('F');
 }
 
 // A label of more than eight characters, and no label at all, find their
@@ -176,6 +179,7 @@ TEST_F(CatalogTest, SelectingADrive) {
         EXPECT_EQ(archive_drive(), c.open) << c.letter;
     }
     EXPECT_EQ(drive_record().letter, 'G');
+    expect_sound('G');
 }
 
 TEST_F(CatalogTest, UsingADriveRecord) {
