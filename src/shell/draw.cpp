@@ -50,7 +50,6 @@ int draw_runs(Window* w, int row, int col, const char* text) {
     bool margins = w->margins_on;
     if (dim_wn(0, w) == 0) return -1;
     int result = mv_csr(row, col, w);
-    int cols = wn_text_cols(w);
     for (const char* p = text; result == 0 && *p;) {
         int count = 0;
         while (*p >= '0' && *p <= '9') {
@@ -59,8 +58,6 @@ int draw_runs(Window* w, int row, int col, const char* text) {
         }
         if (!*p) break;
         if (count == 0) count = 1;
-        int room = cols - w->csr_col;
-        if (count > room) count = room;
         result = v_rw(static_cast<unsigned char>(*p++), count, w);
     }
     dim_wn(margins ? 1 : 0, w);

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr std::uint8_t marker_char = 196;
+constexpr int max_count = 32767;
 bool markers_on = true;
 
 // The part of the text area the field occupies, or false when the field's
@@ -47,7 +48,8 @@ int v_mf(Window* w) {
     if (!field_view(w, &view)) return -1;
     const MenuField* f = w->field;
     int video = wfc_video_attr(w->attr);
-    if (video < 0 || f->top < 0 || f->left < 0) return -1;
+    if (video < 0 || f->top < 0 || f->top > f->rows || f->left < 0 || f->left > f->width)
+        return -1;
     if (markers_on && f->top == 0 && w->field_row > 0)
         draw_row(w, view.row - 1, view, nullptr, 0, marker_char, video);
     for (int i = 0; i < view.rows; ++i) {
@@ -71,6 +73,7 @@ int k_vcom(int scan, int count, Window* w) {
     Rect view;
     if (!field_view(w, &view) || count < 0 || view.cols <= 0) return -1;
     MenuField* f = w->field;
+    if (count > max_count) count = max_count;   // no field is longer; keeps the sums small
     int last_row = f->count > 0 ? f->count - 1 : 0;
     int last_col = f->width - 1;
     int top = clamp(f->top, 0, last_row), left = clamp(f->left, 0, last_col);

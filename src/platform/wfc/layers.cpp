@@ -23,7 +23,9 @@ int stack_pos(const Window* w) {
 }  // namespace
 
 bool rect_on_screen(const Rect& r) {
-    return r.rows > 0 && r.cols > 0 && r.row >= 0 && r.col >= 0 &&
+    // Each value is bounded before the sums, so nothing overflows.
+    return r.rows > 0 && r.rows <= screen_rows && r.cols > 0 && r.cols <= screen_cols &&
+           r.row >= 0 && r.row < screen_rows && r.col >= 0 && r.col < screen_cols &&
            r.row + r.rows <= screen_rows && r.col + r.cols <= screen_cols;
 }
 
@@ -57,6 +59,7 @@ bool wn_valid(const Window* w) {
     if (!w || !w->defined) return false;
     if (w->border < BDR_NONE || w->border > BDR_REVERSE) return false;
     if (w->margin_left < 0 || w->margin_right < 0) return false;
+    if (w->margin_left > screen_cols || w->margin_right > screen_cols) return false;
     if (!rect_on_screen(outer_rect(w))) return false;
     Rect in = inside_rect(w);
     return in.rows > 0 && in.cols > 0;

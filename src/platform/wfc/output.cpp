@@ -89,24 +89,28 @@ int v_ch(int ch, Window* w) {
     return write_text(w, &c, 1) < 0 ? -1 : 0;
 }
 
-int v_rw(int ch, int count, Window* w) {
-    if (count < 0) return -1;
-    char c = static_cast<char>(ch);
-    if (write_text(w, &c, 0) < 0) return -1;
-    for (int i = 0; i < count; ++i) write_text(w, &c, 1);
-    return 0;
-}
+namespace {
 
-int v_co(int ch, int count, Window* w) {
+// The cells of v_rw and v_co: from the cursor along the row or down the
+// column, stopping at the text area's edge; the cursor ends after the last.
+int write_run(int ch, int count, Window* w, bool down) {
     if (!wn_valid(w) || count < 0) return -1;
     Rect t = text_rect(w);
     int video = wfc_video_attr(w->attr);
-    if (video < 0 || w->csr_row < 0 || w->csr_col < 0 || w->csr_col >= t.cols) return -1;
-    for (int i = 0; i < count && w->csr_row < t.rows; ++i, ++w->csr_row) {
+    if (video < 0 || w->csr_row < 0 || w->csr_col < 0) return -1;
+    if (down ? w->csr_col >= t.cols : w->csr_row >= t.rows) return -1;
+    for (int i = 0; i < count && w->csr_row < t.rows && w->csr_col < t.cols; ++i) {
         CellRef cell = wn_cell(w, t.row + w->csr_row, t.col + w->csr_col);
         *cell.ch = static_cast<std::uint8_t>(ch);
         if (!(w->options & WN_KEEP_ATTR)) *cell.attr = static_cast<std::uint8_t>(video);
+        ++(down ? w->csr_row : w->csr_col);
     }
     follow_cursor(w);
     return 0;
 }
+
+}  // namespace
+
+int v_rw(int ch, int count, Window* w) { return write_run(ch, count, w, false); }
+
+int v_co(int ch, int count, Window* w) { return write_run(ch, count, w, true); }

@@ -156,8 +156,9 @@ int v_plst(int row, int col, const char* text, Window* w);
 // Formatted output (at most 2000 characters); returns the count written or -1.
 int v_printf(Window* w, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int v_ch(int ch, Window* w);
-// The character count times along the row (v_rw) or down the column (v_co;
-// the cursor ends below the last one, nothing scrolls).
+// The character count times from the cursor along the row (v_rw) or down the
+// column (v_co), stopping at the text area's edge: nothing wraps or scrolls.
+// The cursor ends after the last one.
 int v_rw(int ch, int count, Window* w);
 int v_co(int ch, int count, Window* w);
 // The text attribute for later output.

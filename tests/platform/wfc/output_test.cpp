@@ -76,6 +76,11 @@ TEST_F(Output, PrintfCharactersAndRunsAdvanceTheCursor) {
     EXPECT_EQ(text_at(3, 0, 3), "  |");
     EXPECT_EQ(text_at(0, 0, 5), "  |42");
     EXPECT_EQ(w.csr_row, 4);
+    ASSERT_EQ(mv_csr(1, 15, &w), 0);
+    ASSERT_EQ(v_rw('=', 1000000, &w), 0);   // stops at the row's end
+    EXPECT_EQ(text_at(1, 14, 6), " =====");
+    EXPECT_EQ(text_at(2, 0, 3), "  |");
+    EXPECT_EQ(w.csr_col, 20);
     EXPECT_EQ(v_rw('x', -1, &w), -1);
     EXPECT_EQ(v_co('x', -1, &w), -1);
     unset_wn(&w);
