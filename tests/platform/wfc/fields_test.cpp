@@ -1,5 +1,6 @@
 // Menu fields: rows in and out, showing them in a window, and the field
 // cursor that scrolls them.
+#include <climits>
 #include <string>
 
 #include "wfc_fixture.h"
@@ -140,6 +141,12 @@ TEST_F(Fields, CursorKeysScrollTheField) {
     }
     ASSERT_EQ(v_mf(&w), 0);
     EXPECT_EQ(text_at(5, 5, 5), "row 0");
+    EXPECT_EQ(k_vcom(81, INT_MAX, &w), 0);
+    EXPECT_EQ(field->top, 6);
+    EXPECT_EQ(w.csr_row, 3);
+    field->top = INT_MAX;   // a field position set by hand
+    EXPECT_EQ(v_mf(&w), -1);
+    field->top = 0;
     EXPECT_EQ(k_vcom(99, 1, &w), -1);
     EXPECT_EQ(k_vcom(80, -1, &w), -1);
     unset_wn(&w);

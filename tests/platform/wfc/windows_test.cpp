@@ -1,5 +1,7 @@
 // Window records on the screen: borders, titles, margins, clearing, moving,
 // and every call that must fail without writing anything.
+#include <climits>
+
 #include "wfc_fixture.h"
 
 namespace wfc_test {
@@ -141,6 +143,8 @@ TEST_F(Windows, BadGeometryFailsAndLeavesRecordAndScreenAlone) {
         {0, -5, 1, 10, BDR_NONE, true},    // left of the screen
         {0, 0, 0, 10, BDR_NONE, true},     // no rows
         {0, 0, 5, -3, BDR_NONE, true},     // negative size
+        {2, 2, INT_MAX, 10, BDR_NONE, true},   // sums that would overflow
+        {INT_MAX, 0, INT_MAX, 1, BDR_NONE, true},
         {0, 0, 2, 10, BDR_SINGLE, false},  // a border with nothing inside
         {0, 0, 5, 5, 7, false},            // unknown border
     };
@@ -166,6 +170,10 @@ TEST_F(Windows, BadGeometryFailsAndLeavesRecordAndScreenAlone) {
     EXPECT_EQ(set_wn(&edited), 0);
     EXPECT_EQ(v_st("x", &edited), -1);
     EXPECT_EQ(cl_wn(&edited), 0);
+    Window wide = good;
+    wide.margin_left = INT_MAX;
+    wide.margin_right = INT_MAX;
+    EXPECT_EQ(set_wn(&wide), 0);
     EXPECT_EQ(start, snapshot());
     EXPECT_EQ(blocks_out, 0);
 }
