@@ -35,7 +35,10 @@ const char* fake_line(int index, char* buffer)
         set_break_flag(-2);
     if (index < 0 || index >= fake.length)
         return nullptr;
-    std::snprintf(buffer, 80, fake.refused.count(index) ? "" : "line %d", index);
+    if (fake.refused.count(index))
+        buffer[0] = '\0';
+    else
+        std::snprintf(buffer, 80, "line %d", index);
     return buffer;
 }
 
