@@ -18,6 +18,25 @@ constexpr uint32_t swap_long(uint32_t v) {
 }
 static_assert(swap_word(0x1234) == 0x3412 && swap_long(0x12345678) == 0x78563412);
 
+// Completion codes (AL after a buffer request).
+constexpr int NW_SUCCESS = 0x00;
+constexpr int NW_NO_CREATE_PRIVILEGES = 0x84;
+constexpr int NW_NO_SEARCH_PRIVILEGES = 0x89;
+constexpr int NW_NO_DELETE_PRIVILEGES = 0x8A;
+constexpr int NW_NO_MODIFY_PRIVILEGES = 0x8C;
+constexpr int NW_OUT_OF_MEMORY = 0x96;
+constexpr int NW_NO_SUCH_VOLUME = 0x98;
+constexpr int NW_DIRECTORY_FULL = 0x99;
+constexpr int NW_BAD_DIRECTORY_HANDLE = 0x9B;
+constexpr int NW_INVALID_PATH = 0x9C;
+constexpr int NW_NO_MORE_HANDLES = 0x9D;
+constexpr int NW_DIRECTORY_IN_USE = 0x9F;
+constexpr int NW_DIRECTORY_NOT_EMPTY = 0xA0;
+constexpr int NW_NO_SUCH_SEGMENT = 0xEC;
+constexpr int NW_NO_SUCH_PROPERTY = 0xFB;
+constexpr int NW_NO_SUCH_OBJECT = 0xFC;
+constexpr int NW_FAILURE = 0xFF;  // also: no more matching files, already exists
+
 // Search attributes that every file scan and file update passes: hidden and
 // system files included.
 constexpr uint8_t NW_SEARCH_ALL = 6;
