@@ -192,7 +192,7 @@ TEST_F(IsamTest, DamageInsideATreeEndsInTheFatalExit) {
     write_file_bytes(f, b);
     ASSERT_EQ(isam_init(6, 32, 4), 0);
     ASSERT_EQ(isam_open(1, f.c_str(), ISAM_SHARED), 0);
-    unsigned char out[8];
+    unsigned char out[12];   // room for either key
     EXPECT_EQ(isam_first_key(1, out), 0u);
     EXPECT_NE(last_fatal(), 0);
     EXPECT_EQ(isam_error(), last_fatal());
