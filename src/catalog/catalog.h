@@ -4,7 +4,8 @@
 // for the whole run; exactly one Archive History (files 2 to 6 and 17, in
 // "\OVX" of its drive) is open at a time, that of the archive drive. Every
 // failure of this layer is a numbered message; the fatal ones end the program
-// through report (shell/messages.h).
+// through report (shell/messages.h). A tool without a screen gets them through
+// install_message_handler.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +22,6 @@ const DriveRecord& drive_record(); // the archive drive's record
 std::uint32_t drive_record_position();
 // The number of the last message this layer showed (0 before any).
 int last_catalog_message();
-
-// Where the messages of this layer go. Without a handler (the program) they
-// are shown in the message window and the fatal ones end the program through
-// report. A tool without a screen installs a handler: it gets the severity,
-// the number and the composed line ("   805: No Archive History ..."), and must
-// not return for severity_fatal (should it return, the message is reported as
-// usual). nullptr puts the message window back.
-using CatalogMessageHandler = void (*)(int severity, int number, const char* line);
-void set_catalog_message_handler(CatalogMessageHandler handler);
 
 // ---- Paths ----
 // Build into one shared 40-byte buffer that keeps the last path built (message

@@ -2,11 +2,11 @@
 #include <cstdio>
 
 #include "catalog/catalog_state.h"
-#include "platform/dos/drives.h"
+#include "platform/netware/net_state.h"
 
 void probe_archive_drive(char letter) {
     CatalogState& s = catalog_state();
-    const DosDrive* drive = dos_drive(letter);
-    s.server_drive = drive && !drive->server.empty();
-    std::snprintf(s.server, sizeof s.server, "%s", s.server_drive ? drive->server.c_str() : "");
+    net_probe_drive(letter - 'A' + 1);
+    s.server_drive = netware_mode();
+    std::snprintf(s.server, sizeof s.server, "%s", s.server_drive ? server_name() : "");
 }

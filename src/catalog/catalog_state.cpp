@@ -9,7 +9,6 @@
 
 namespace {
 CatalogState state;
-CatalogMessageHandler message_handler = nullptr;
 char path_buffer[catalog_path_size];  // the last path built
 
 const char* build_path(const char* prefix, const char* name) {
@@ -36,33 +35,13 @@ const char* catalog_path(const char* name) { return build_path(state.dir, name);
 const char* history_path(const char* name) { return build_path("\\OVX", name); }
 const char* last_catalog_path() { return path_buffer; }
 
-void set_catalog_message_handler(CatalogMessageHandler handler) { message_handler = handler; }
-
 void catalog_message(int number, std::initializer_list<MessageArg> args) {
-    const NumberedMessage* entry = find_message(number);
-    catalog_message_at(entry ? entry->severity : severity_fatal, number, args);
+    state.last_message = number;
+    post_message(number, args);
 }
 
 void catalog_message_at(int severity, int number, std::initializer_list<MessageArg> args) {
     state.last_message = number;
-    if (message_handler) {
-        const NumberedMessage* entry = find_message(number);
-        char first[message_line_max + 1] = "";
-        char second[message_line_max + 1] = "";
-        if (entry) {
-            int used = 0;
-            fill_message_text(first, sizeof first, entry->text, args, &used);
-            if (entry->second) {
-                // This layer's messages carry one value at most, for one of the texts.
-                fill_message_text(second, sizeof second, entry->second,
-                                  used == 0 ? args : std::initializer_list<MessageArg>{});
-            }
-        }
-        char line[message_line_max + 1];
-        compose_message(line, sizeof line, number, first, entry && entry->second ? second : nullptr);
-        message_handler(severity, number, line);
-        if (severity != severity_fatal) return;
-    }
     post_message_at(severity, number, args);
 }
 

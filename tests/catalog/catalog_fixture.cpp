@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "catalog/catalog.h"
+#include "shell/messages.h"
 #include "catalog/workstation.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/drives.h"
@@ -37,7 +38,7 @@ void CatalogTest::SetUp() {
     root = templ;
     for (char c : {'c', 'd', 'f', 'g'}) std::filesystem::create_directories(root + "/" + c);
     messages.clear();
-    set_catalog_message_handler(record_message);
+    install_message_handler(record_message);
     unsetenv("OVX_PATH");
     map_drives();
     ASSERT_EQ(isam_init(6, 32, 4), 0);
@@ -47,7 +48,7 @@ void CatalogTest::TearDown() {
     close_catalogs();
     close_lock_file();
     isam_stop();
-    set_catalog_message_handler(nullptr);
+    install_message_handler(nullptr);
     std::filesystem::remove_all(root);
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "catalog/catalog.h"
+#include "shell/messages.h"
 #include "catalog_fixture.h"
 #include "verbs.h"
 
@@ -70,7 +71,7 @@ int verb_build(int argc, char** argv) {
     fs::create_directories(target.parent_path(), ec);
     scratch = target.string() + ".building-" + std::to_string(getpid());
     remove_scratch();
-    set_catalog_message_handler(on_catalog_message);
+    install_message_handler(on_catalog_message);
     if (write_catalog_fixture(fx, scratch, &error) != 0) {
         std::fprintf(stderr, "ovxcat build: %s: %s\n", argv[0], error.c_str());
         remove_scratch();
