@@ -1,9 +1,13 @@
 // Directory numbers on a small Archive History.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "catalog/catalog_files.h"
 #include "history_fixture.h"
+#include "platform/isam/isam.h"
 #include "rules/dir_numbers.h"
+#include "shell/messages.h"
 
 namespace {
 
@@ -114,6 +118,66 @@ TEST_F(DirNumbers, LeafNamesAndRootNames) {
     EXPECT_TRUE(saw_cut);
     EXPECT_TRUE(saw_label);
     EXPECT_TRUE(saw_server);
+}
+
+}  // namespace
+
+namespace {
+
+void print_message(int, int, const char* line) { std::fprintf(stderr, "[%s]\n", line); }
+
+void enter(const char* path, const std::string& bytes) {
+    IsamPos pos = isam_new_vrecord(file_dir_names, static_cast<int>(bytes.size()));
+    ASSERT_NE(pos, 0u);
+    ASSERT_EQ(isam_write_vrecord(file_dir_names, pos, bytes.data(), static_cast<int>(bytes.size())), 0);
+    std::uint8_t key[2] = {static_cast<std::uint8_t>(path_hash(path)), static_cast<std::uint8_t>(path_hash(path) >> 8)};
+    ASSERT_EQ(isam_add_key(key_dir, key, pos, 0), 0);
+}
+
+using DirNumbersDeathTest = HistoryTest;
+
+TEST_F(DirNumbersDeathTest, ACorruptDirectoryRecordEndsTheProgramWithItsMessage) {
+    struct Case {
+        std::string record;
+        const char* message;
+    } cases[] = {
+        {std::string("\0\0\\ABC", 6), "810: Corrupt Archive History! Use ZEVEZERI to recover!"},  // no terminator
+        {std::string("\0", 1), "810: Corrupt Archive History!"},                                  // too short
+        {std::string("\0\0", 2) + std::string(140, 'A') + std::string(1, '\0'),
+         "2153: Unexpected internal error. "},  // longer than the work buffer
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                install_message_handler(print_message);
+                enter("\\ABC", c.record);
+                find_dir_number("\\ABC");
+            },
+            ::testing::ExitedWithCode(0), c.message);
+        EXPECT_EXIT(
+            {
+                install_message_handler(print_message);
+                enter("\\ABC", c.record);
+                dir_path(path_hash("\\ABC"));
+            },
+            ::testing::ExitedWithCode(0), c.message);
+    }
+}
+
+TEST_F(DirNumbersDeathTest, APathTooLongToStoreIsACallersMistake) {
+    std::string path = "\\" + std::string(127, 'A');
+    EXPECT_EXIT(
+        {
+            install_message_handler(print_message);
+            dir_number(path.c_str());
+        },
+        ::testing::ExitedWithCode(0), "811: Internal error;");
+    EXPECT_EXIT(
+        {
+            install_message_handler(print_message);
+            dir_number("");
+        },
+        ::testing::ExitedWithCode(0), "811: Internal error;");
 }
 
 }  // namespace
