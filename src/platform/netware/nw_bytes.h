@@ -68,7 +68,6 @@ public:
     std::string text(size_t n);
     // A length byte and that many bytes.
     std::string counted() { return text(byte()); }
-    size_t left() const { return size_ - pos_; }
     bool ok() const { return ok_; }
 
 private:

@@ -21,10 +21,8 @@ static_assert(swap_word(0x1234) == 0x3412 && swap_long(0x12345678) == 0x78563412
 // Completion codes (AL after a buffer request).
 constexpr int NW_SUCCESS = 0x00;
 constexpr int NW_NO_CREATE_PRIVILEGES = 0x84;
-constexpr int NW_NO_SEARCH_PRIVILEGES = 0x89;
 constexpr int NW_NO_DELETE_PRIVILEGES = 0x8A;
 constexpr int NW_NO_MODIFY_PRIVILEGES = 0x8C;
-constexpr int NW_OUT_OF_MEMORY = 0x96;
 constexpr int NW_NO_SUCH_VOLUME = 0x98;
 constexpr int NW_DIRECTORY_FULL = 0x99;
 constexpr int NW_BAD_DIRECTORY_HANDLE = 0x9B;

@@ -12,6 +12,7 @@
 #include "platform/netware/nw_layouts.h"
 #include "platform/netware/shell.h"
 #include "platform/netware/shell_handlers.h"
+#include "platform/netware/shell_state.h"
 
 namespace {
 
@@ -23,14 +24,9 @@ struct User {
     std::string full_name;  // GECOS up to its first comma
 };
 
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 User user_of(const passwd& pw) {
     std::string gecos = pw.pw_gecos ? pw.pw_gecos : "";
-    return User{upper(pw.pw_name), gecos.substr(0, gecos.find(','))};
+    return User{shell_upper(pw.pw_name), gecos.substr(0, gecos.find(','))};
 }
 
 std::optional<User> user_by_id(uint32_t id) {
@@ -48,12 +44,12 @@ std::optional<User> user_by_name(const std::string& name) {
     std::string lower = name;
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const std::string& spelling : {lower, name})
-        if (getpwnam_r(spelling.c_str(), &pw, buf, sizeof buf, &found) == 0 && found && upper(pw.pw_name) == name)
+        if (getpwnam_r(spelling.c_str(), &pw, buf, sizeof buf, &found) == 0 && found && shell_upper(pw.pw_name) == name)
             return user_of(pw);
     std::optional<User> user;
     setpwent();
     while (passwd* e = getpwent()) {
-        if (upper(e->pw_name) == name) {
+        if (shell_upper(e->pw_name) == name) {
             user = user_of(*e);
             break;
         }
@@ -82,9 +78,9 @@ int shell_read_property(FieldReader& request, FieldWriter& reply) {
     std::string property = request.counted();
     if (!request.ok()) return NW_FAILURE;
     std::optional<User> user;
-    if (type == object_user && !name.empty()) user = user_by_name(upper(name));
+    if (type == object_user && !name.empty()) user = user_by_name(shell_upper(name));
     if (!user) return NW_NO_SUCH_OBJECT;
-    if (upper(property) != "IDENTIFICATION" || user->full_name.empty()) return NW_NO_SUCH_PROPERTY;
+    if (shell_upper(property) != "IDENTIFICATION" || user->full_name.empty()) return NW_NO_SUCH_PROPERTY;
     if (segment != 1) return NW_NO_SUCH_SEGMENT;
     reply.padded(user->full_name.substr(0, NW_PROPERTY_VALUE_FIELD - 1), NW_PROPERTY_VALUE_FIELD);
     reply.byte(0);  // no more segments

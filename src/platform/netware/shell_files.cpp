@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -84,11 +83,6 @@ void write_scan_reply(FieldWriter& reply, uint16_t sequence, const std::string& 
     reply.zeros(NW_RESERVED_FIELD);
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 int shell_scan_file_info(FieldReader& request, FieldWriter& reply) {
@@ -105,7 +99,7 @@ int shell_scan_file_info(FieldReader& request, FieldWriter& reply) {
     if (int rc = shell_resolve(handle, where, &dir)) return rc;
     if (!dir.exists || !dir.is_dir) return NW_INVALID_PATH;
     std::string dir_path = std::string(1, dir.drive) + ":" + dir.dos;
-    std::string key = dir_path + '\n' + upper(pattern) + '\n' + char('0' + (attributes & 6));
+    std::string key = dir_path + '\n' + shell_upper(pattern) + '\n' + char('0' + (attributes & 6));
     if (sequence == scan_start || listing.key != key) listing = Listing{key, matching_files(dir_path, pattern, attributes)};
     size_t start = sequence == scan_start ? 0 : size_t(sequence) + 1;
     for (size_t i = start; i < listing.names.size() && i < scan_start; ++i) {

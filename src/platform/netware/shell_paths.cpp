@@ -2,7 +2,6 @@
 // from its volume's root, or on a named volume, turned into a DOS path on a
 // server drive and resolved by the drive layer (which keeps every host path
 // inside the drive's root).
-#include <cctype>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drives.h"
@@ -10,11 +9,6 @@
 #include "platform/netware/shell_state.h"
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The server drive that holds volume `volume` of the server of drive `own`,
 // preferring `own` itself; 0 when the server has no such volume.
@@ -39,7 +33,7 @@ int shell_target(uint8_t handle, const std::string& path, std::string* dos_path)
     bool from_root = false;
     size_t colon = path.find(':');
     if (colon != std::string::npos) {
-        std::string volume = upper(path.substr(0, colon));
+        std::string volume = shell_upper(path.substr(0, colon));
         size_t slash = volume.find_first_of("/\\");
         if (slash != std::string::npos) {
             if (volume.substr(0, slash) != own->server) return NW_NO_SUCH_VOLUME;

@@ -2,6 +2,7 @@
 // table, the server name table and the directory handles.
 #include "platform/netware/shell_state.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +62,11 @@ void rebuild() {
 }
 
 }  // namespace
+
+std::string shell_upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
 bool shell_sync() {
     std::string now = drive_signature();

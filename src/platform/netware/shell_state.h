@@ -16,6 +16,9 @@ struct NwHandle {
     std::string dir;         // temporary handle: directory from the volume root ("\", "\USERS")
 };
 
+// The text in upper case, as the shell compares names.
+std::string shell_upper(std::string text);
+
 // Brings the tables in line with the drive table, rebuilding them (and
 // dropping every temporary handle) when it changed. False when no drive is a
 // server volume: no shell is loaded.
