@@ -164,6 +164,23 @@ TEST_F(ShellTest, HandlePathsAreRelativeFromTheRootOrOnANamedVolume) {
     EXPECT_EQ(temp_path("", 200), "error 155");
 }
 
+TEST_F(ShellTest, NoRequestReachesOutsideTheVolumesRoot) {
+    std::filesystem::create_directory_symlink(host("c"), host("f/USERS/JOE/OUT"));
+    std::filesystem::create_directories(host("outside"));
+    EXPECT_EQ(nw_create_directory(f, "OUT\\NEW", NW_ALL_RIGHTS), NW_INVALID_PATH);
+    EXPECT_EQ(nw_create_directory(f, "..\\..\\..\\..\\OUTSIDE\\NEW", NW_ALL_RIGHTS), NW_INVALID_PATH);
+    EXPECT_EQ(nw_delete_directory(f, "OUT"), NW_INVALID_PATH);
+    EXPECT_EQ(nw_delete_directory(f, "..\\..\\..\\..\\OUTSIDE"), NW_INVALID_PATH);
+    EXPECT_EQ(scan("OUT\\*.*").rc, NW_INVALID_PATH);
+    EXPECT_EQ(scan("..\\..\\..\\..\\*.*").rc, NW_FAILURE);  // the volume's root: no files there
+    const uint16_t date = 0x1021;
+    EXPECT_EQ(nw_set_file_info(f, "OUT\\LOCAL.TXT", NW_SEARCH_ALL, 0, 0, nullptr, &date, nullptr, nullptr, 0),
+              NW_INVALID_PATH);
+    EXPECT_FALSE(std::filesystem::exists(host("c/NEW")));
+    EXPECT_FALSE(std::filesystem::exists(host("outside/NEW")));
+    EXPECT_TRUE(std::filesystem::exists(host("outside")));
+}
+
 TEST_F(ShellTest, TemporaryHandlesKeepTheirDirectoryAndPermanentOnesFollowTheDrive) {
     uint8_t temp = 0, rights = 0;
     ASSERT_EQ(nw_temp_handle(f, "", '_', &temp, &rights), 0);
