@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "isam_fixture.h"
@@ -68,7 +69,7 @@ void session(const Files& f, std::mt19937& rng) {
     std::mt19937 rng(seed);
     for (;;) {
         session(f, rng);
-        usleep(3000);   // between sessions every file is closed and sound
+        usleep(500);   // between sessions every file is closed and sound
     }
 }
 
@@ -89,7 +90,17 @@ void expect_keys_find_records() {
 class KillTest : public IsamTest {};
 
 TEST_F(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
-    Files f{path("kill.dat"), path("kill.idx"), path("kill.var")};
+    // In memory when the host has it: syncing costs nothing there, so the
+    // child spends its time inside operations, where kills matter most.
+    char shm[] = "/dev/shm/isam-kill-XXXXXX";
+    std::string dir = mkdtemp(shm) ? shm : path("");
+    struct Remove {
+        std::string dir;
+        ~Remove() {
+            if (dir.rfind("/dev/shm/", 0) == 0) std::filesystem::remove_all(dir);
+        }
+    } remove{dir};
+    Files f{dir + "/kill.dat", dir + "/kill.idx", dir + "/kill.var"};
     ASSERT_EQ(isam_create_data(data_file, f.data.c_str(), record_length, 1048, 2), 0);
     ASSERT_EQ(isam_create_index(index_file, f.index.c_str(), key_length, 0, 0, 1, 1048, 2), 0);
     ASSERT_EQ(isam_create_member(index_file, 20, 0, 1, 1), 0);
