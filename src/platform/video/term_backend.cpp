@@ -187,7 +187,10 @@ int term_start(bool mono) {
     return rc;
 }
 
-void term_invalidate() { all_stale = true; }
+void term_invalidate() {
+    all_stale = true;
+    if (term_screen) clearok(curscr, TRUE);
+}
 
 void term_refresh() {
     if (!term_screen) return;
