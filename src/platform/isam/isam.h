@@ -66,8 +66,10 @@ constexpr int ISAM_ZERO_VPOSITION = 159;
 // The last call's error number.
 int isam_error();
 
-// Once, before anything else: node buffers (at least 6 are kept whatever the
-// number), file numbers (1 .. 255), sectors of 128 bytes per node (4).
+// Once, before anything else: node buffers, file numbers (1 .. 255), sectors
+// of 128 bytes per node (4). Nodes and records are read through one mapping of
+// each file, so every node is cached as long as the host keeps the file's
+// pages; the number of buffers is only checked (at least 1).
 int isam_init(int buffers, int files, int sectors);
 // Closes every open file (committing what was written) and forgets isam_init.
 int isam_stop();
