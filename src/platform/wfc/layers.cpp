@@ -82,6 +82,17 @@ CellRef wn_cell(const Window* w, int screen_row, int screen_col) {
     return CellRef{&cell.ch, &cell.attr};
 }
 
+bool covered_in(const Window* w, const Rect& r) {
+    int pos = w->shown ? stack_pos(w) : -1;
+    for (int i = pos + 1; pos >= 0 && i < shown_count; ++i) {
+        Rect a = under_rect(shown_stack[i]);
+        if (shown_stack[i]->under && a.row < r.row + r.rows && r.row < a.row + a.rows &&
+            a.col < r.col + r.cols && r.col < a.col + a.cols)
+            return true;
+    }
+    return false;
+}
+
 bool stack_push(Window* w) {
     if (shown_count == max_shown) return false;
     shown_stack[shown_count++] = w;

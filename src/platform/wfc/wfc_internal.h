@@ -37,6 +37,9 @@ struct CellRef {
     std::uint8_t* attr;
 };
 CellRef wn_cell(const Window* w, int screen_row, int screen_col);
+// Whether a save-under window above w overlaps r; when not, w's cells in r
+// are the screen's own and may be written straight.
+bool covered_in(const Window* w, const Rect& r);
 
 // The stack of shown windows, oldest first.
 bool stack_push(Window* w);

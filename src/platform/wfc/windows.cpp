@@ -1,5 +1,6 @@
 // Window records on the screen: define, set with border and title, unset
 // with the save-under put back, clear, move, margins.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/video/screen.h"
@@ -29,8 +30,33 @@ void put(const Window* w, int r, int c, std::uint8_t ch, int video) {
 }
 
 void fill(const Window* w, const Rect& r, int video) {
+    Cell blank{' ', static_cast<std::uint8_t>(video)};
+    if (!covered_in(w, r)) {
+        for (int i = 0; i < r.rows; ++i) {
+            Cell* row = screen_buffer() + (r.row + i) * screen_cols + r.col;
+            std::fill(row, row + r.cols, blank);
+        }
+        return;
+    }
     for (int i = 0; i < r.rows; ++i)
-        for (int j = 0; j < r.cols; ++j) put(w, r.row + i, r.col + j, ' ', video);
+        for (int j = 0; j < r.cols; ++j) put(w, r.row + i, r.col + j, blank.ch, video);
+}
+
+// The saved cells back, each where the window sees it.
+void restore_under(const Window* w) {
+    Rect r = under_rect(w);
+    bool covered = covered_in(w, r);
+    const std::uint8_t* p = w->under;
+    for (int i = 0; i < r.rows; ++i)
+        for (int j = 0; j < r.cols; ++j, p += 2) {
+            if (covered) {
+                CellRef cell = wn_cell(w, r.row + i, r.col + j);
+                *cell.ch = p[0];
+                *cell.attr = p[1];
+            } else {
+                screen_put(r.row + i, r.col + j, p[0], p[1]);
+            }
+        }
 }
 
 void draw_title(const Window* w, int video) {
@@ -107,12 +133,13 @@ int set_wn(Window* w) {
         w->under_rows = outer.rows;
         w->under_cols = outer.cols;
         std::uint8_t* p = w->under;
-        for (int i = 0; i < outer.rows; ++i)
-            for (int j = 0; j < outer.cols; ++j) {
-                Cell cell = screen_cell(outer.row + i, outer.col + j);
-                *p++ = cell.ch;
-                *p++ = cell.attr;
+        for (int i = 0; i < outer.rows; ++i) {
+            const Cell* cell = screen_buffer() + (outer.row + i) * screen_cols + outer.col;
+            for (int j = 0; j < outer.cols; ++j, ++cell) {
+                *p++ = cell->ch;
+                *p++ = cell->attr;
             }
+        }
     }
     if (!stack_push(w)) {
         wfc_release(w->under);
@@ -130,14 +157,7 @@ int set_wn(Window* w) {
 int unset_wn(Window* w) {
     if (!w || !w->shown) return 0;
     if (w->under) {
-        Rect outer = under_rect(w);
-        const std::uint8_t* p = w->under;
-        for (int i = 0; i < outer.rows; ++i)
-            for (int j = 0; j < outer.cols; ++j, p += 2) {
-                CellRef cell = wn_cell(w, outer.row + i, outer.col + j);
-                *cell.ch = p[0];
-                *cell.attr = p[1];
-            }
+        restore_under(w);
         wfc_release(w->under);
         w->under = nullptr;
     }

@@ -66,6 +66,9 @@ TEST_F(SaveUnder, OutputUnderACoveringWindowShowsWhenItGoes) {
     // Row 5 of the first window's text area is screen row 8, the third
     // window's top border; from screen column 20 on it is covered.
     auto draw = [](Window* first) {
+        ASSERT_EQ(v_att(A_HOT, first), 0);
+        ASSERT_EQ(cl_wn(first), 1);
+        ASSERT_EQ(v_att(A_TEXT, first), 0);
         ASSERT_EQ(v_plst(5, 0, "covered across the edge", first), 0);
         ASSERT_EQ(v_natt(A_HOT, 2, first), 0);
         ASSERT_EQ(mv_rws(1, MV_UP, first), 0);
