@@ -36,11 +36,12 @@ uint16_t date_word(std::time_t t) { return uint16_t(packed_from_host_time(t) >> 
 // search attributes, in the drive's order.
 std::vector<std::string> matching_files(const std::string& dir, const std::string& pattern, uint8_t attributes) {
     std::vector<std::string> names;
-    std::string spec = dir + (dir.back() == '\\' ? "" : "\\") + pattern;
+    std::string search = dir + (dir.back() == '\\' ? "" : "\\") + pattern;
     uint8_t entry[FIND_RECORD_SIZE];
     int saved_error = dos_error();
     int saved_flag = critical_error_flag();
-    for (int r = find_first(spec.c_str(), attributes & (DA_HIDDEN | DA_SYSTEM), entry); r == 0; r = find_next(entry)) {
+    uint8_t wanted = attributes & (DA_HIDDEN | DA_SYSTEM);
+    for (int r = find_first(search.c_str(), wanted, entry); r == 0; r = find_next(entry)) {
         FindEntry e;
         decode_find_record(entry, &e);
         if (!(e.attributes & (DA_DIRECTORY | DA_LABEL))) names.push_back(e.name);
@@ -100,7 +101,8 @@ int shell_scan_file_info(FieldReader& request, FieldWriter& reply) {
     if (!dir.exists || !dir.is_dir) return NW_INVALID_PATH;
     std::string dir_path = std::string(1, dir.drive) + ":" + dir.dos;
     std::string key = dir_path + '\n' + shell_upper(pattern) + '\n' + char('0' + (attributes & 6));
-    if (sequence == scan_start || listing.key != key) listing = Listing{key, matching_files(dir_path, pattern, attributes)};
+    if (sequence == scan_start || listing.key != key)
+        listing = Listing{key, matching_files(dir_path, pattern, attributes)};
     size_t start = sequence == scan_start ? 0 : size_t(sequence) + 1;
     for (size_t i = start; i < listing.names.size() && i < scan_start; ++i) {
         ScannedFile f;

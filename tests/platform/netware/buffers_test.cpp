@@ -53,7 +53,8 @@ void recorder(ShellRegisters* r) {
     calls.push_back(c);
     Answer a = answers.empty() ? Answer{} : answers.front();
     if (!answers.empty()) answers.erase(answers.begin());
-    if (r->es_di && !a.reply.empty()) std::memcpy(r->es_di + 2, a.reply.data(), std::min<size_t>(a.reply.size(), size_t(c.room)));
+    if (r->es_di && !a.reply.empty())
+        std::memcpy(r->es_di + 2, a.reply.data(), std::min<size_t>(a.reply.size(), size_t(c.room)));
     r->al = a.al;
     r->ah = a.ah;
     r->es_si = a.table;

@@ -66,7 +66,9 @@ protected:
         }
         return names;
     }
-    static uint16_t date_word(int year, int month, int day) { return uint16_t(packed_date_time(year, month, day, 0, 0, 0) >> 16); }
+    static uint16_t date_word(int year, int month, int day) {
+        return uint16_t(packed_date_time(year, month, day, 0, 0, 0) >> 16);
+    }
     static std::time_t local(int year, int month, int day, int hour) {
         std::tm tm{};
         tm.tm_year = year - 1900;
@@ -245,7 +247,8 @@ TEST_F(ShellTest, DirectoriesAreCreatedAndDeletedWithTheShellsCodes) {
 }
 
 TEST_F(ShellTest, ScansSeeFilesOnlyAndHiddenOnesWhenAsked) {
-    EXPECT_EQ(scan_all("*.*", NW_SEARCH_ALL), (std::vector<std::string>{"LOWER.TXT", "READ.ME", "REPORT.TXT", "SECRET.DAT"}));
+    EXPECT_EQ(scan_all("*.*", NW_SEARCH_ALL),
+              (std::vector<std::string>{"LOWER.TXT", "READ.ME", "REPORT.TXT", "SECRET.DAT"}));
     EXPECT_EQ(scan_all("*.*", 0), (std::vector<std::string>{"LOWER.TXT", "READ.ME", "REPORT.TXT"}));
     EXPECT_EQ(scan_all("R*.*", NW_SEARCH_ALL), (std::vector<std::string>{"READ.ME", "REPORT.TXT"}));
     EXPECT_EQ(scan_all("\\PUBLIC\\*.EXE", NW_SEARCH_ALL), (std::vector<std::string>{"LOGIN.EXE"}));
