@@ -100,17 +100,27 @@ TEST_P(ModelTest, AgreesWithAnOrderedMap) {
     };
     Model m;
     unsigned char key[64], out[64];
+    // The key next and previous continue from: the last one found, even when it
+    // has been deleted or keys were added around it since.
+    std::string current;
+    auto continue_from_current = [&](bool forward) {
+        IsamPos got = forward ? isam_next_key(keyno, out) : isam_prev_key(keyno, out);
+        auto it = forward ? m.upper_bound(current) : m.lower_bound(current);
+        if (!forward) it = it == m.begin() ? m.end() : std::prev(it);
+        ASSERT_EQ(got, it == m.end() ? 0u : it->second);
+        if (it != m.end()) current = it->first;
+    };
     for (int op = 0; op < c.operations; ++op) {
         random_key(key);
         IsamPos pos = 1 + rng() % 1000000;
         if (c.duplicates) put32_high_first(key + k - 4, pos);
         std::string full = key_of(key, k);
         unsigned what = rng() % 100;
-        if (what < 60) {
+        if (what < 55) {
             bool there = m.count(full) != 0;
             ASSERT_EQ(isam_add_key(keyno, key, pos, 0), there ? ISAM_KEY_EXISTS : 0) << "op " << op;
             if (!there) m[full] = pos;
-        } else if (what < 75 && !m.empty()) {
+        } else if (what < 70 && !m.empty()) {
             auto it = m.lower_bound(full);
             if (it == m.end()) it = m.begin();
             std::memcpy(key, it->first.data(), static_cast<std::size_t>(k));
@@ -121,26 +131,31 @@ TEST_P(ModelTest, AgreesWithAnOrderedMap) {
             }
             m.erase(it);
             ASSERT_EQ(isam_delete_key(keyno, key, pos), ISAM_KEY_MISSING);
-        } else if (what < 85) {
+        } else if (what < 80) {
             bool gt = rng() % 2;
             IsamPos got = gt ? isam_find_gt(keyno, key, out) : isam_find_ge(keyno, key, out);
             auto it = gt ? m.upper_bound(full) : m.lower_bound(full);
             ASSERT_EQ(got, it == m.end() ? 0u : it->second) << "op " << op;
             if (it == m.end()) continue;
             ASSERT_EQ(key_of(out, k), it->first);
-            expect_steps(keyno, m, it, k, rng() % 2, 3);
-        } else if (what < 95) {
+            current = it->first;
+        } else if (what < 88) {
             auto it = m.find(full);
             if (!m.empty() && rng() % 2) it = m.lower_bound(full) == m.end() ? m.begin() : m.lower_bound(full);
             if (it != m.end()) std::memcpy(key, it->first.data(), static_cast<std::size_t>(k));
             ASSERT_EQ(isam_find_equal(keyno, key), it == m.end() ? 0u : it->second);
             EXPECT_EQ(isam_error(), 0);
+            if (it != m.end()) current = it->first;
+        } else if (what < 97 && !current.empty()) {
+            bool forward = rng() % 2;
+            for (int i = 0; i < 3; ++i) continue_from_current(forward);
         } else if (!m.empty()) {
             bool first = rng() % 2;
             IsamPos got = first ? isam_first_key(keyno, out) : isam_last_key(keyno, out);
             auto it = first ? m.begin() : std::prev(m.end());
             ASSERT_EQ(got, it->second);
             expect_steps(keyno, m, it, k, first, 4);
+            current.clear();   // where the steps ended is not followed here
         }
     }
     expect_same_order(keyno, m, k);
