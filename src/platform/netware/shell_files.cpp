@@ -11,6 +11,7 @@
 
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/find.h"
 #include "platform/netware/nw_layouts.h"
@@ -32,25 +33,6 @@ Listing listing;
 
 uint16_t date_word(std::time_t t) { return uint16_t(packed_from_host_time(t) >> 16); }
 
-// The file names of directory dir ("F:\USERS") that match pattern and the
-// search attributes, in the drive's order.
-std::vector<std::string> matching_files(const std::string& dir, const std::string& pattern, uint8_t attributes) {
-    std::vector<std::string> names;
-    std::string search = dir + (dir.back() == '\\' ? "" : "\\") + pattern;
-    uint8_t entry[FIND_RECORD_SIZE];
-    int saved_error = dos_error();
-    int saved_flag = critical_error_flag();
-    uint8_t wanted = attributes & (DA_HIDDEN | DA_SYSTEM);
-    for (int r = find_first(search.c_str(), wanted, entry); r == 0; r = find_next(entry)) {
-        FindEntry e;
-        decode_find_record(entry, &e);
-        if (!(e.attributes & (DA_DIRECTORY | DA_LABEL))) names.push_back(e.name);
-    }
-    set_dos_error(saved_error);
-    set_critical_error_flag(saved_flag);
-    return names;
-}
-
 struct ScannedFile {
     HostDosInfo info;
     struct statx sx;
@@ -66,6 +48,38 @@ bool read_file(const std::string& dos_path, ScannedFile* out) {
     if (host_dos_info(p.host.c_str(), &out->info) != 0) return false;
     unsigned mask = STATX_UID | STATX_ATIME | STATX_CTIME | STATX_BTIME;
     return statx(AT_FDCWD, p.host.c_str(), AT_STATX_SYNC_AS_STAT, mask, &out->sx) == 0;
+}
+
+std::string in_dir(const std::string& dir, const std::string& name) {
+    return dir + (dir.back() == '\\' ? "" : "\\") + name;
+}
+
+// The file names of directory dir ("F:\USERS") that match pattern and the
+// search attributes, in the drive's order. A pattern without wildcards is
+// looked up directly, so that scanning one file costs no directory listing.
+std::vector<std::string> matching_files(const std::string& dir, const std::string& pattern, uint8_t attributes) {
+    std::vector<std::string> names;
+    std::string name;
+    if (pattern.find_first_of("*?") == std::string::npos) {
+        ScannedFile f;
+        if (dos_name_form(pattern.c_str(), &name) && read_file(in_dir(dir, name), &f) &&
+            !(f.info.attributes & (DA_HIDDEN | DA_SYSTEM) & ~attributes))
+            names.push_back(name);
+        return names;
+    }
+    std::string search = in_dir(dir, pattern);
+    uint8_t entry[FIND_RECORD_SIZE];
+    int saved_error = dos_error();
+    int saved_flag = critical_error_flag();
+    uint8_t wanted = attributes & (DA_HIDDEN | DA_SYSTEM);
+    for (int r = find_first(search.c_str(), wanted, entry); r == 0; r = find_next(entry)) {
+        FindEntry e;
+        decode_find_record(entry, &e);
+        if (!(e.attributes & (DA_DIRECTORY | DA_LABEL))) names.push_back(e.name);
+    }
+    set_dos_error(saved_error);
+    set_critical_error_flag(saved_flag);
+    return names;
 }
 
 void write_scan_reply(FieldWriter& reply, uint16_t sequence, const std::string& name, const ScannedFile& f) {
@@ -107,7 +121,7 @@ int shell_scan_file_info(FieldReader& request, FieldWriter& reply) {
     for (size_t i = start; i < listing.names.size() && i < scan_start; ++i) {
         ScannedFile f;
         const std::string& name = listing.names[i];
-        if (!read_file(dir_path + (dir_path.back() == '\\' ? "" : "\\") + name, &f)) continue;
+        if (!read_file(in_dir(dir_path, name), &f)) continue;
         write_scan_reply(reply, uint16_t(i), name, f);
         return NW_SUCCESS;
     }

@@ -253,6 +253,8 @@ TEST_F(ShellTest, ScansSeeFilesOnlyAndHiddenOnesWhenAsked) {
     EXPECT_EQ(scan_all("R*.*", NW_SEARCH_ALL), (std::vector<std::string>{"READ.ME", "REPORT.TXT"}));
     EXPECT_EQ(scan_all("\\PUBLIC\\*.EXE", NW_SEARCH_ALL), (std::vector<std::string>{"LOGIN.EXE"}));
     EXPECT_EQ(scan_all("DATA:*.*", NW_SEARCH_ALL), (std::vector<std::string>{"ARCHIVE.ZIP"}));
+    EXPECT_EQ(scan("SECRET.DAT", 0).rc, NW_FAILURE);
+    EXPECT_EQ(scan("secret.dat", NW_SEARCH_ALL).rc, 0);
     EXPECT_EQ(scan("EMPTY").rc, NW_FAILURE);  // a directory is no file
     EXPECT_EQ(scan("*.XYZ").rc, NW_FAILURE);
     EXPECT_EQ(scan("NOPE\\*.*").rc, NW_INVALID_PATH);
