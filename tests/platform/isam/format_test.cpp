@@ -240,6 +240,34 @@ const FormatCase cases[] = {
          ASSERT_EQ(isam_delete_key(5, key, 0x900u), 0);
          EXPECT_EQ(isam_delete_key(5, key, 0x900u), ISAM_KEY_MISSING);
      }},
+    {"SequentialReadingPassesEmptyLeaves",
+     [](IsamTest&, const std::string& f) {
+         // 64-byte unique keys: six to a leaf, so 40 keys make several leaves.
+         ASSERT_EQ(isam_create_index(5, f.c_str(), 64, 0, 0, 0, 1048, 2), 0);
+         unsigned char key[64] = {}, out[64];
+         for (IsamPos i = 1; i <= 40; ++i) {
+             key[0] = static_cast<unsigned char>(i);
+             ASSERT_EQ(isam_add_key(5, key, i, 0), 0);
+         }
+         for (IsamPos i = 5; i <= 30; ++i) {
+             key[0] = static_cast<unsigned char>(i);
+             ASSERT_EQ(isam_delete_key(5, key, i), 0);
+         }
+         std::vector<IsamPos> forward, backward;
+         for (IsamPos p = isam_first_key(5, out); p != 0; p = isam_next_key(5, out)) forward.push_back(p);
+         for (IsamPos p = isam_last_key(5, out); p != 0; p = isam_prev_key(5, out)) backward.insert(backward.begin(), p);
+         std::vector<IsamPos> want{1, 2, 3, 4};
+         for (IsamPos i = 31; i <= 40; ++i) want.push_back(i);
+         EXPECT_EQ(forward, want);
+         EXPECT_EQ(backward, want);
+         key[0] = 12;
+         EXPECT_EQ(isam_find_ge(5, key, out), 31u);
+         EXPECT_EQ(isam_prev_key(5, out), 4u);
+         EXPECT_EQ(isam_find_gt(5, key, out), 31u);
+         key[0] = 41;
+         EXPECT_EQ(isam_find_ge(5, key, out), 0u);
+         EXPECT_EQ(isam_error(), 0);
+     }},
     {"UpdateMarkIsSetWhileWritingAndClearedOnClose",
      [](IsamTest& t, const std::string& f) {
          ASSERT_EQ(isam_create_data(1, f.c_str(), 16, 1048, ISAM_SHARED), 0);
