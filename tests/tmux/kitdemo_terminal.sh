@@ -32,7 +32,7 @@ expect_key() {
 
 # --- tmux-256color: the screen, then every key by its tmux name ------------
 tmux_start main 80 25 tmux-256color "$demo"
-tmux_wait_for main "Ctrl-X quits" || fail "kitdemo did not draw"
+tmux_wait_for main "Last: " || fail "kitdemo did not draw"
 screen=$(tmux_capture main)
 for text in "╔═══════════ Box drawing ════════════╗" "┌ Arrows ──" "┌──┬──┐  ╔══╦══╗" "├──┼──┤  ╠══╬══╣" \
             "└──┴──┘  ╚══╩══╝" "↑ 24  ↓ 25  → 26  ← 27" "► 16  ◄ 17  ◄─┘ Enter" \
@@ -101,7 +101,7 @@ tmux_stop main
 # --- xterm-256color and the Linux console: raw sequences -----------------
 count=0
 tmux_start xterm 80 25 xterm-256color "$demo"
-tmux_wait_for xterm "Ctrl-X quits" || fail "kitdemo did not draw under xterm-256color"
+tmux_wait_for xterm "Last: " || fail "kitdemo did not draw under xterm-256color"
 while read -r hex name code; do
     expect_key xterm tmux_raw "$(sed 's/../& /g' <<<"$hex")" "$name" "$code"
 done <<'KEYS'
@@ -144,7 +144,7 @@ tmux_stop xterm
 
 count=0
 tmux_start linux 80 25 linux "$demo"
-tmux_wait_for linux "Ctrl-X quits" || fail "kitdemo did not draw under TERM=linux"
+tmux_wait_for linux "Last: " || fail "kitdemo did not draw under TERM=linux"
 while read -r hex name code; do
     expect_key linux tmux_raw "$(sed 's/../& /g' <<<"$hex")" "$name" "$code"
 done <<'KEYS'
@@ -165,7 +165,7 @@ tmux_stop linux
 
 # --- NO_COLOR: the monochrome column, no colours sent ---------------------
 TMUX_ENV="NO_COLOR=1" tmux_start mono 80 25 tmux-256color "$demo"
-tmux_wait_for mono "Ctrl-X quits" || fail "kitdemo did not draw with NO_COLOR"
+tmux_wait_for mono "Last: " || fail "kitdemo did not draw with NO_COLOR"
 sgr=$(tmux_capture_escapes mono | grep -o $'\e\\[[0-9;]*m' | sort -u | tr '\n' ' ')
 if grep -Eq $'\e\\[([0-9;]*;)?(3[0-7]|4[0-7]|9[0-7]|10[0-7]|38|48)[;m]' <<<"$(tmux_capture_escapes mono)"; then
     fail "NO_COLOR still sends colours: $sgr"
@@ -174,7 +174,7 @@ grep -q $'\e\\[[0-9;]*7m' <<<"$(tmux_capture_escapes mono)" || fail "NO_COLOR sh
 tmux_keys mono C-x
 tmux_stop mono
 tmux_start colour 80 25 tmux-256color "$demo"
-tmux_wait_for colour "Ctrl-X quits"
+tmux_wait_for colour "Last: "
 grep -Eq $'\e\\[([0-9;]*;)?(4[0-7])[;m]' <<<"$(tmux_capture_escapes colour)" || fail "no colours without NO_COLOR"
 tmux_keys colour C-x
 tmux_stop colour
@@ -187,13 +187,41 @@ tmux_wait_for small "Box drawing" || fail "no redraw after the resize: $(tmux_ca
 tmux_keys small C-x
 tmux_stop small
 
-# --- the terminal modes before == after: normal exit and fatal signals -----
+# --- a shell in the middle (as around a DOS command), then the screen back --
 work=$TMUX_WORK
+tmux_start shell 80 25 tmux-256color "stty -g >$work/shell-before; $demo"
+tmux_wait_for shell "Last: " || fail "kitdemo did not draw before the shell"
+tmux_keys shell C-o
+tmux_wait_for shell '^[$#] ?$' || fail "no shell prompt after Ctrl-O: $(tmux_capture shell | head -3)"
+tmux_text shell "stty -g >$work/shell-inside; exit"
+tmux_keys shell Enter
+tmux_wait_for shell "Box drawing" || fail "the screen did not come back after the shell"
+cmp -s "$work/shell-before" "$work/shell-inside" || fail "the shell ran with the program's terminal modes"
+count=0
+expect_key shell tmux_keys F3 F3 -61
+tmux_keys shell C-x
+tmux_stop shell
+
+# --- without a UTF-8 locale: line drawing from the alternate character set --
+# (capture-pane -e shows alternate-set cells as their letters between SO and SI)
+TMUX_ENV="LANG=C LC_ALL=C" tmux_start ascii 80 25 tmux-256color "$demo"
+tmux_wait_for ascii "Last: " || fail "kitdemo did not draw in the C locale"
+screen=$(tmux_capture_escapes ascii)
+so=$'\016' si=$'\017'
+for text in "${so}lqqwqqk${si}" "${so}tqqnqqu${si}" "${so}mqqvqqj${si}" \
+            "${so}-${si} 24  ${so}.${si} 25  ${so}+${si} 26  ${so},${si} 27" \
+            "${so}+${si} 16  ${so},${si} 17  ${so},qj${si} Enter"; do
+    grep -qF -- "$text" <<<"$screen" || fail "C locale: no alternate-set \"$(cat -v <<<"$text")\""
+done
+tmux_keys ascii C-x
+tmux_stop ascii
+
+# --- the terminal modes before == after: normal exit and fatal signals -----
 for how in exit TERM HUP SEGV ABRT; do
     rm -f "$work/before" "$work/after" "$work/pid" "$work/rc"
     tmux_start "stty-$how" 80 25 tmux-256color \
         "stty -g >$work/before; sh -c 'echo \$\$ >$work/pid; exec $demo'; echo \$? >$work/rc; stty -g >$work/after"
-    tmux_wait_for "stty-$how" "Ctrl-X quits" || fail "$how: kitdemo did not draw"
+    tmux_wait_for "stty-$how" "Last: " || fail "$how: kitdemo did not draw"
     if [ "$how" = exit ]; then
         tmux_keys "stty-$how" C-x
     else

@@ -103,7 +103,7 @@ void show_key(int key, int burst, int count, int break_value) {
         v_st(line, &key_window);
     }
     char status[100];
-    std::snprintf(status, sizeof status, " Ctrl-X quits. Last: %-12s code %5d  burst %d  keys %d  break %d",
+    std::snprintf(status, sizeof status, " ^X quits ^O shell  Last: %-12s code %5d  burst %d  keys %d  break %d",
                   name, key, burst, count, break_value);
     cl_wn(&status_window);
     v_st(status, &status_window);
