@@ -49,7 +49,7 @@ constexpr int TITLE_BOTTOM_LEFT = 4;
 constexpr int TITLE_BOTTOM_CENTRE = 5;
 constexpr int TITLE_BOTTOM_RIGHT = 6;
 
-// Option bits of a window (defaults: WN_WRAP only).
+// Option bits of a window, bits 0 to 3 (defaults: WN_WRAP only).
 constexpr int WN_WRAP = 0x01;       // output past the right edge continues on the next row;
                                     // clear: it is dropped up to the next newline
 constexpr int WN_NOSCROLL = 0x02;   // a newline or wrap on the last row never scrolls;
@@ -118,7 +118,8 @@ int defs_wn(Window* w, int row, int col, int rows, int cols, int border);
 // Shows the window: saves the cells beneath (save-under), clears the inside
 // in the text attribute, draws the border and title; the cursor goes to 0,0.
 // A window already shown is unset first. Fails when the record is not valid,
-// an attribute is unknown, or the save cannot be allocated.
+// an attribute is unknown, the save cannot be allocated, or 64 windows are
+// shown already.
 int set_wn(Window* w);
 // Takes the window off the screen: with save-under the cells beneath come
 // back exactly, in whatever order windows are unset. Fails when not shown.
