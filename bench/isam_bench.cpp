@@ -125,6 +125,8 @@ void isam_lookup(benchmark::State& state) {
     peak_memory(state);
 }
 
+// records:0 reads the keys in order only; records:1 also each key's record,
+// as the SQLite scan reads each row.
 void isam_scan(benchmark::State& state) {
     unsigned char key[key_length], rec[record_length];
     int seen = 0;
@@ -216,7 +218,7 @@ void sqlite_scan(benchmark::State& state) {
 
 BENCHMARK(isam_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(isam_lookup)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(isam_scan)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(isam_scan)->ArgName("records")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(sqlite_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(sqlite_lookup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(sqlite_scan)->Iterations(1)->Unit(benchmark::kMillisecond);
