@@ -1,6 +1,8 @@
 // Damaged files: every refusal on opening gives its number; damage inside a
 // tree, a space or a chain gives an error or the fatal exit, never a crash, a
 // hang or a sequence of keys without end, and the checker finds it.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -199,6 +201,28 @@ TEST_F(IsamTest, DamageInsideATreeEndsInTheFatalExit) {
     clear_fatal();
     EXPECT_NE(isam_first_key(2, out), 0u);   // the other key is whole
     EXPECT_EQ(last_fatal(), 0);
+}
+
+// Without a handler the program ends there: the message, exit code 0.
+TEST_F(IsamTest, WithoutAHandlerTheFatalErrorEndsTheProgram) {
+    std::string f = path("bad"), said = path("stdout");
+    build(Kind::index, f);
+    Bytes b = file_bytes(f);
+    put16(&b[root_of(b, 0) + 8], 200);
+    write_file_bytes(f, b);
+    EXPECT_EXIT(
+        {
+            std::freopen(said.c_str(), "w", stdout);
+            isam_set_fatal_handler(nullptr);
+            isam_init(6, 32, 4);
+            isam_open(1, f.c_str(), ISAM_SHARED);
+            unsigned char out[8];
+            isam_first_key(1, out);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    Bytes text = file_bytes(said);
+    EXPECT_EQ(std::string(text.begin(), text.end()), "\nc-tree fatal error #202.");
 }
 
 }  // namespace
