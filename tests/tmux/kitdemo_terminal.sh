@@ -160,6 +160,9 @@ done <<'KEYS'
 1b4f53 Grey- -74
 1b4f52 * 42
 KEYS
+linux_sgr=$(tmux_capture_escapes linux)
+grep -Eq $'\e\\[([0-9;]*;)?(9[0-7]|10[0-7]|38|48)[;m]' <<<"$linux_sgr" && fail "8 colours: bright colours sent"
+grep -q $'\e\\[1m' <<<"$linux_sgr" || fail "8 colours: bright foregrounds are not bold"
 tmux_keys linux C-x
 tmux_stop linux
 
@@ -176,6 +179,7 @@ tmux_stop mono
 tmux_start colour 80 25 tmux-256color "$demo"
 tmux_wait_for colour "Last: "
 grep -Eq $'\e\\[([0-9;]*;)?(4[0-7])[;m]' <<<"$(tmux_capture_escapes colour)" || fail "no colours without NO_COLOR"
+grep -Eq $'\e\\[([0-9;]*;)?9[0-7][;m]' <<<"$(tmux_capture_escapes colour)" || fail "16 colours: no bright colours"
 tmux_keys colour C-x
 tmux_stop colour
 
@@ -217,12 +221,18 @@ tmux_keys ascii C-x
 tmux_stop ascii
 
 # --- the terminal modes before == after: normal exit and fatal signals -----
-for how in exit TERM HUP SEGV ABRT; do
+for how in exit INT QUIT TERM HUP SEGV ABRT; do
     rm -f "$work/before" "$work/after" "$work/pid" "$work/rc"
     tmux_start "stty-$how" 80 25 tmux-256color \
         "stty -g >$work/before; sh -c 'echo \$\$ >$work/pid; exec $demo'; echo \$? >$work/rc; stty -g >$work/after"
     tmux_wait_for "stty-$how" "Last: " || fail "$how: kitdemo did not draw"
     if [ "$how" = exit ]; then
+        tmux_keys "stty-$how" C-x
+    elif [ "$how" = INT ] || [ "$how" = QUIT ]; then   # the break signals only set the flag
+        kill -s "$how" "$(cat "$work/pid")"
+        tmux_keys "stty-$how" z
+        want=$([ "$how" = INT ] && echo -1 || echo -2)
+        tmux_wait_for "stty-$how" "break $want" || fail "SIG$how did not set the break flag to $want"
         tmux_keys "stty-$how" C-x
     else
         kill -s "$how" "$(cat "$work/pid")"

@@ -88,7 +88,10 @@ int break_flag() {
     return break_value;
 }
 
-void set_break_flag(int value) { break_value = value; }
+void set_break_flag(int value) {
+    install_break_handlers();
+    break_value = value;
+}
 
 long clock_hundredths() {
     const KeySource* from = keys();

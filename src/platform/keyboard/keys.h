@@ -3,6 +3,12 @@
 // A key code is the character code for keys that give one, else the negated
 // BIOS scan code. Grey plus and grey minus on the keypad always give their
 // negated scan codes, and -206 / -202 while Shift is down.
+//
+// The keys come from the terminal of the console (platform/video/console.h),
+// decoded from its escape sequences (key_decode.h), or, headless, from the key
+// script named by OVX_KEYS (key_script.h). Keys that arrive together (key
+// repeat) wait side by side in the keyboard buffer. Ctrl-C and SIGINT set the
+// break flag to -1, Ctrl-\ and SIGQUIT to -2; neither is delivered as a key.
 #pragma once
 
 constexpr int K_BACKSPACE = 8;
@@ -47,7 +53,9 @@ int wait_key(int hundredths);
 int kb_peek();
 
 // The break flag: -1 after Ctrl-C (or SIGINT), -2 after Ctrl-Break (Ctrl-\ or
-// SIGQUIT), 0 when clear. Polled and cleared by long loops.
+// SIGQUIT), 0 when clear. Polled and cleared by long loops; polling also takes
+// in a Ctrl-C typed meanwhile. The signal handlers are installed by the first
+// use of any of these services (set_break_flag(0) at start-up does it).
 int break_flag();
 void set_break_flag(int value);
 
