@@ -81,12 +81,19 @@ KEYS
 expect_key main tmux_raw "1b 4f 32 6b" Shift-Grey+ -206
 expect_key main tmux_raw "1b 4f 32 6d" Shift-Grey- -202
 
-# A lone Esc is the Esc key once the escape wait (50 ms) has passed.
-start=$(date +%s%N)
-expect_key main tmux_keys Escape Esc 27
-elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-echo "lone Esc shown after ${elapsed_ms} ms (escape wait 50 ms, plus tmux and polling)"
-[ "$elapsed_ms" -lt 250 ] || fail "lone Esc took ${elapsed_ms} ms"
+# A lone Esc is the Esc key once the escape wait (50 ms) has passed. The time
+# from send-keys to the screen includes tmux and the polling of capture-pane:
+# the best of three tries is taken.
+best_ms=100000
+for try in 1 2 3; do
+    start=$(date +%s%N)
+    expect_key main tmux_keys Escape Esc 27
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    [ "$elapsed_ms" -lt "$best_ms" ] && best_ms=$elapsed_ms
+    expect_key main tmux_keys "$try" "$try" $((48 + try))
+done
+echo "lone Esc shown after ${best_ms} ms (escape wait 50 ms, plus tmux and polling)"
+[ "$best_ms" -lt 200 ] || fail "lone Esc took ${best_ms} ms"
 
 # Ctrl-C and Ctrl-\ set the break flag and are no keys.
 tmux_keys main C-c
@@ -166,16 +173,19 @@ grep -q $'\e\\[1m' <<<"$linux_sgr" || fail "8 colours: bright foregrounds are no
 tmux_keys linux C-x
 tmux_stop linux
 
-# --- NO_COLOR: the monochrome column, no colours sent ---------------------
-TMUX_ENV="NO_COLOR=1" tmux_start mono 80 25 tmux-256color "$demo"
-tmux_wait_for mono "Last: " || fail "kitdemo did not draw with NO_COLOR"
-sgr=$(tmux_capture_escapes mono | grep -o $'\e\\[[0-9;]*m' | sort -u | tr '\n' ' ')
-if grep -Eq $'\e\\[([0-9;]*;)?(3[0-7]|4[0-7]|9[0-7]|10[0-7]|38|48)[;m]' <<<"$(tmux_capture_escapes mono)"; then
-    fail "NO_COLOR still sends colours: $sgr"
-fi
-grep -q $'\e\\[[0-9;]*7m' <<<"$(tmux_capture_escapes mono)" || fail "NO_COLOR shows no reverse video: $sgr"
-tmux_keys mono C-x
-tmux_stop mono
+# --- NO_COLOR, or a terminal without colours: the monochrome column --------
+for case in "NO_COLOR=1 tmux-256color" "LANG=C.UTF-8 vt100"; do
+    read -r env term <<<"$case"
+    TMUX_ENV="$env" tmux_start mono 80 25 "$term" "$demo"
+    tmux_wait_for mono "Last: " || fail "$case: kitdemo did not draw"
+    mono_sgr=$(tmux_capture_escapes mono)
+    used=$(grep -o $'\e\\[[0-9;]*m' <<<"$mono_sgr" | sort -u | cat -v | tr '\n' ' ')
+    grep -Eq $'\e\\[([0-9;]*;)?(3[0-7]|4[0-7]|9[0-7]|10[0-7]|38|48)[;m]' <<<"$mono_sgr" &&
+        fail "$case: colours sent: $used"
+    grep -q $'\e\\[[0-9;]*7m' <<<"$mono_sgr" || fail "$case: no reverse video: $used"
+    tmux_keys mono C-x
+    tmux_stop mono
+done
 tmux_start colour 80 25 tmux-256color "$demo"
 tmux_wait_for colour "Last: "
 grep -Eq $'\e\\[([0-9;]*;)?(4[0-7])[;m]' <<<"$(tmux_capture_escapes colour)" || fail "no colours without NO_COLOR"
