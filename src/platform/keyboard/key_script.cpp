@@ -95,20 +95,6 @@ long script_clock() { return now; }
 
 constexpr KeySource source = {script_peek, script_take, script_wait, script_clock};
 
-// One UTF-8 character at p (advanced past it); -1 when malformed.
-long next_char(const char*& p) {
-    unsigned char lead = static_cast<unsigned char>(*p++);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0) return -1;
-    long ch = lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) return -1;
-        ch = (ch << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
-    }
-    return ch;
-}
-
 Step make_step(Step::Kind kind, int code, bool burst = false, const std::string& name = {}) {
     Step step;
     step.kind = kind;
@@ -159,7 +145,7 @@ struct Parser {
         int code = key_by_name(name.c_str());
         if (code == 0) {
             const char* p = name.c_str();
-            long ch = next_char(p);
+            long ch = utf8_decode(&p);
             if (ch <= 0 || *p) return false;
             code = cp437_from_unicode(static_cast<char32_t>(ch));
             if (code <= 0) return false;
@@ -178,7 +164,7 @@ struct Parser {
                 p = close + 1;
                 continue;
             }
-            long ch = next_char(p);
+            long ch = utf8_decode(&p);
             int code = ch < 0 ? -1 : cp437_from_unicode(static_cast<char32_t>(ch));
             if (code <= 0) return false;
             add(make_step(Step::key, code));

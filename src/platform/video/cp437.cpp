@@ -83,6 +83,20 @@ int utf8_encode(char32_t ch, char* out) {
     return 4;
 }
 
+long utf8_decode(const char** text) {
+    const char*& p = *text;
+    auto lead = static_cast<unsigned char>(*p++);
+    if (lead < 0x80) return lead;
+    int extra = lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    if (extra < 0) return -1;
+    long ch = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) return -1;
+        ch = (ch << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+    }
+    return ch;
+}
+
 char cp437_acs_shape(std::uint8_t code) {
     if (code >= 0xB3 && code <= 0xDA) return box_shapes[code - 0xB3];
     switch (code) {

@@ -9,6 +9,9 @@ char32_t cp437_to_unicode(std::uint8_t code);
 int cp437_from_unicode(char32_t ch);
 // Writes the character as UTF-8 into out (room for 4), returns the length.
 int utf8_encode(char32_t ch, char* out);
+// Reads one UTF-8 character of a terminated text and moves past it; -1 when
+// the bytes are no UTF-8 (then past the lead byte only).
+long utf8_decode(const char** text);
 
 // Without a UTF-8 terminal: the line-drawing shape of a code for the
 // alternate character set, or 0 when it has none. Shapes are the terminfo

@@ -49,11 +49,19 @@ TEST(Cp437, EveryDrawnCodeHasItsOwnCharacter) {
     EXPECT_EQ(cp437_from_unicode(U'€'), -1);
 }
 
-TEST(Cp437, Utf8Encoding) {
-    EXPECT_EQ(utf8(U'a'), "a");
-    EXPECT_EQ(utf8(U'é'), "\xc3\xa9");
-    EXPECT_EQ(utf8(U'─'), "\xe2\x94\x80");
-    EXPECT_EQ(utf8(U'\U0001F600'), "\xf0\x9f\x98\x80");
+TEST(Cp437, Utf8BothWays) {
+    const std::pair<char32_t, const char*> table[] = {
+        {U'a', "a"}, {U'é', "\xc3\xa9"}, {U'─', "\xe2\x94\x80"}, {U'\U0001F600', "\xf0\x9f\x98\x80"}};
+    for (auto [ch, bytes] : table) {
+        EXPECT_EQ(utf8(ch), bytes);
+        const char* p = bytes;
+        EXPECT_EQ(utf8_decode(&p), static_cast<long>(ch));
+        EXPECT_EQ(*p, 0);
+    }
+    for (const char* bad : {"\xc3(", "\xa9", "\xe2\x94", "\xff"}) {
+        const char* p = bad;
+        EXPECT_EQ(utf8_decode(&p), -1) << bad;
+    }
 }
 
 TEST(TermLook, ColourAndMonochrome) {
