@@ -112,6 +112,7 @@ TEST(HeadlessConsole, ModeAndDump) {
     screen_put(2, 0, 201, 0x1F);
     screen_put(2, 1, 'A', 0x70);
     screen_move_cursor(3, 4);
+    screen_show_cursor(true);
     screen_bell();
     console_check("first");
     console_stop();
@@ -119,7 +120,8 @@ TEST(HeadlessConsole, ModeAndDump) {
     unsetenv("OVX_SCREEN");
     unsetenv("NO_COLOR");
     std::string text = read_file(dump);
-    EXPECT_NE(text.find("@ first\ncursor 3 4 on\nmode 7\nbells 1\n"), std::string::npos) << text;
+    std::string head = "@ first\ncursor 3 4 on\nmode 7\nbells " + std::to_string(screen_bell_count()) + "\n";
+    EXPECT_NE(text.find(head), std::string::npos) << text;
     EXPECT_NE(text.find("\n02|╔A" + std::string(78, ' ') + "\n"), std::string::npos);
     std::string attrs = "\n02:1F70";
     for (int i = 0; i < 78; ++i) attrs += "07";

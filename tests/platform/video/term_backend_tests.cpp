@@ -1,0 +1,115 @@
+// The terminal backend against a file standing in for the terminal: what it
+// sends, and that it sends only what changed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "platform/video/screen.h"
+#include "platform/video/term_backend.h"
+
+namespace {
+
+class TermBackend : public testing::Test {
+protected:
+    std::FILE* out = nullptr;
+    std::FILE* in = nullptr;
+    long seen = 0;
+
+    void start(const char* locale, const char* type, bool mono = false) {
+        setenv("LC_ALL", locale, 1);
+        setenv("LINES", "25", 1);
+        setenv("COLUMNS", "80", 1);
+        out = std::tmpfile();
+        in = std::fopen("/dev/null", "r");
+        ASSERT_TRUE(out && in);
+        clear_rows(0, 0x07);
+        screen_show_cursor(false);
+        ASSERT_EQ(term_start_on(type, out, in, mono), 0);
+        term_refresh();
+        sent();
+    }
+    void TearDown() override {
+        term_stop();
+        if (out) std::fclose(out);
+        if (in) std::fclose(in);
+        unsetenv("LC_ALL");
+    }
+    // What the backend wrote since the last call.
+    std::string sent() {
+        std::fflush(out);
+        std::fseek(out, 0, SEEK_END);
+        long end = std::ftell(out);
+        std::string text(static_cast<std::size_t>(end - seen), '\0');
+        std::fseek(out, seen, SEEK_SET);
+        std::size_t n = std::fread(text.data(), 1, text.size(), out);
+        text.resize(n);
+        seen = end;
+        return text;
+    }
+};
+
+TEST_F(TermBackend, SendsOnlyWhatChanged) {
+    start("C.UTF-8", "xterm-256color");
+    term_refresh();
+    EXPECT_EQ(sent(), "") << "nothing changed, nothing sent";
+    screen_put(10, 10, 'X', 0x07);
+    term_refresh();
+    std::string one = sent();
+    EXPECT_NE(one.find('X'), std::string::npos);
+    EXPECT_LT(one.size(), 60u) << "one cell: a cursor move, its rendition and the character";
+    screen_bell();
+    term_refresh();
+    EXPECT_NE(sent().find('\a'), std::string::npos) << "the bell";
+    for (int c = 0; c < 80; ++c) screen_put(20, c, static_cast<std::uint8_t>('a' + c % 26), 0x1F);
+    term_refresh();
+    sent();
+    term_invalidate();
+    term_refresh();
+    std::string again = sent();
+    EXPECT_NE(again.find("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << "a full repaint sends every cell again";
+    EXPECT_NE(again.find('X'), std::string::npos);
+}
+
+TEST_F(TermBackend, LineDrawingByLocale) {
+    screen_put(0, 0, 201, 0x1F);
+    screen_put(0, 1, 196, 0x1F);
+    screen_put(0, 2, 26, 0x1F);
+    start("C.UTF-8", "xterm-256color");
+    std::string utf8 = "\xe2\x95\x94\xe2\x94\x80\xe2\x86\x92";   // ╔─→
+    screen_put(1, 0, 201, 0x1F);
+    screen_put(1, 1, 196, 0x1F);
+    screen_put(1, 2, 26, 0x1F);
+    term_refresh();
+    EXPECT_NE(sent().find(utf8), std::string::npos);
+}
+
+TEST_F(TermBackend, AlternateCharacterSetWithoutUtf8) {
+    start("C", "xterm-256color");
+    screen_put(1, 0, 201, 0x07);
+    screen_put(1, 1, 196, 0x07);
+    screen_put(1, 2, 130, 0x07);   // é: no line drawing, plain e
+    term_refresh();
+    std::string text = sent();
+    std::size_t acs = text.find("\x1b(0");
+    ASSERT_NE(acs, std::string::npos) << "the alternate set is switched on";
+    std::size_t lines = text.find("lq\x1b(B", acs);
+    EXPECT_NE(lines, std::string::npos) << "and off after the two line characters";
+    EXPECT_NE(text.find('e', lines), std::string::npos) << "the accent is dropped";
+}
+
+TEST_F(TermBackend, MonochromeSendsNoColours) {
+    start("C.UTF-8", "xterm-256color", true);
+    EXPECT_EQ(video_mode(), 7);
+    for (int c = 0; c < 8; ++c) screen_put(2, c, 'm', static_cast<std::uint8_t>(c == 0 ? 0x70 : 0x0F));
+    term_refresh();
+    std::string text = sent();
+    const std::regex colour("\x1b\\[([0-9]*;)*[34][0-9](;[0-9]*)*m");
+    const std::regex reverse("\x1b\\[([0-9]*;)*7m");
+    EXPECT_FALSE(std::regex_search(text, colour)) << "no colours";
+    EXPECT_TRUE(std::regex_search(text, reverse)) << "reverse video";
+}
+
+}  // namespace
