@@ -16,6 +16,14 @@ void set_tree_focus(int value);
 int rules_mode();
 void set_rules_mode(int value);
 
+// The selected rule column of the file list in rules mode: 0 Check Pt,
+// 1 Save, 2 Migrate; it starts rule_column_first + rule_column_width * n
+// columns into the file row.
+constexpr int rule_column_first = 15;
+constexpr int rule_column_width = 10;
+int rule_column();
+void set_rule_column(int column);
+
 // When 1, the reserved area at the start of the program's data is tested
 // after every key (Alt-N toggles it); 0 at start.
 int null_check();

@@ -1,0 +1,71 @@
+// The one key loop: prepare (cursor, read a key, take a burst of identical
+// keys as one), check (null area), dispatch (what is open first, then the
+// key table).
+#include "platform/dos/critical.h"
+#include "platform/keyboard/keys.h"
+#include "platform/wfc/wfc.h"
+#include "shell/main_loop.h"
+#include "shell/messages.h"
+#include "shell/peer_calls.h"
+#include "shell/program.h"
+#include "shell/program_state.h"
+#include "shell/screen_layout.h"
+
+namespace {
+
+void place_cursor()
+{
+    EditRecord* editor = active_editor();
+    if (command_window()->shown && editor) {
+        mv_cs(0, editor_column(editor), command_window());
+    } else if (editor) {
+        mv_cs(0, editor_column(editor), status_window());
+    } else if (!rules_mode()) {
+        csr_hide();
+        write_status_text();
+    }
+}
+
+int prepare()
+{
+    place_cursor();
+    const int key = read_key();
+    while (ki_chk() == key) read_key();
+    set_critical_error_flag(0);
+    csr_hide();
+    return key;
+}
+
+// What is open takes the key first. Returns true when the key is used up.
+bool offered_to_open_things(int key)
+{
+    if (clear_message() && key == K_ESC) return true;
+    if (results_window()->shown) {
+        unset_wn(results_window());
+        if (results_label_window()->shown) unset_wn(results_label_window());
+        if (results_header_window()->shown) unset_wn(results_header_window());
+        redraw_tree_marks();
+    }
+    if (drive_space_window()->shown) {
+        unset_wn(drive_space_window());
+        if (key == K_ESC) return true;
+    }
+    if (EditRecord* editor = active_editor()) {
+        if (edit_key(editor, key)) return true;
+        if (prompt_done(key)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void main_loop()
+{
+    int key = read_key();
+    csr_hide();
+    for (;;) {
+        if (null_check() && null_area_changed()) post_message(933);
+        const int next = offered_to_open_things(key) ? no_new_key : act_on_key(key);
+        key = next != no_new_key ? next : prepare();
+    }
+}

@@ -1,0 +1,13 @@
+// The main loop's pieces shared between its files.
+#pragma once
+
+// A handler's answer: no_new_key sends the loop to the prepare step (read the
+// next key); any other value is a key code that goes to the check step as if
+// typed (F10 and Esc become Alt-Q, a menu hands on a key that closed it).
+constexpr int no_new_key = 0;
+
+// Acts on a key by the key table; a key not in it rings the bell.
+int act_on_key(int key);
+
+// Opens a menu and acts on its result.
+int run_menu(int which);

@@ -1,0 +1,64 @@
+// The main loop's side of the menus: opening one and acting on its result.
+#include "platform/keyboard/keys.h"
+#include "platform/wfc/wfc.h"
+#include "shell/help.h"
+#include "shell/main_loop.h"
+#include "shell/menus.h"
+#include "shell/peer_calls.h"
+#include "shell/program.h"
+
+namespace {
+
+// The dispatchers of the Select, Archive and File menus and most of the
+// Utility menu belong to later subsystems: an item rings the bell until then.
+void not_yet(int item)
+{
+    if (item != 0) bell();
+}
+
+void utility_dispatch(int item)
+{
+    if (item == 1)
+        open_command_window();
+    else
+        not_yet(item);
+}
+
+void quit_dispatch(int item)
+{
+    if (item == 1)
+        shut_down(nullptr);
+    else
+        not_yet(item);   // item 2 launches the shell's main menu through the batch file
+}
+
+using Dispatcher = void (*)(int item);
+
+// Indexed by MenuId.
+const Dispatcher dispatchers[menu_count] = {not_yet, not_yet, display_dispatch, not_yet, utility_dispatch,
+                                           quit_dispatch};
+
+}  // namespace
+
+int run_menu(int which)
+{
+    const int result = open_pull_down(which);
+    switch (result) {
+    case K_RIGHT: return menu_table((which + 1) % menu_count).alt_key;
+    case K_LEFT: return menu_table((which + menu_count - 1) % menu_count).alt_key;
+    case K_F1:
+        show_help(menu_table(which).help_context);
+        return menu_table(which).alt_key;
+    default:
+        break;
+    }
+    if (result >= 0 && result <= 9) {
+        dispatchers[which](result);
+        return no_new_key;
+    }
+    if (result == -1) {
+        bell();
+        return no_new_key;
+    }
+    return result;
+}

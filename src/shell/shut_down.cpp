@@ -1,0 +1,28 @@
+// The orderly end of the program.
+#include <cstdio>
+#include <cstdlib>
+
+#include "catalog/catalog.h"
+#include "platform/netware/file_ops.h"
+#include "platform/video/console.h"
+#include "shell/help_file.h"
+#include "shell/program.h"
+#include "shell/program_state.h"
+#include "shell/peer_calls.h"
+
+void shut_down(const char* message)
+{
+    remove_created_directories();
+    close_catalogs();
+    close_lock_file();
+    help_close();
+    if (start_path()[0]) change_dir(start_path());
+    console_stop();
+    if (message) {
+        std::fputs(message, stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    std::exit(0);
+}
