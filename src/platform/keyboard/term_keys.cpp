@@ -47,6 +47,12 @@ void enqueue(const int* codes, int count) {
     std::exit(1);
 }
 
+// A sequence left unfinished for the escape wait ends as it stands.
+void end_stale_sequence(int* codes) {
+    if (key_decode_pending(decoder) && monotonic_ms() - last_byte_ms >= escape_wait_ms)
+        enqueue(codes, key_decode_timeout(decoder, codes));
+}
+
 // Reads and decodes whatever has arrived, without waiting.
 void drain() {
     int fd = console_input_fd();
@@ -57,6 +63,7 @@ void drain() {
         decoder_set = true;
     }
     int codes[decoded_max];
+    end_stale_sequence(codes);   // before bytes that came later can join it
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) break;
@@ -67,8 +74,7 @@ void drain() {
         for (ssize_t i = 0; i < n; ++i) enqueue(codes, key_decode(decoder, bytes[i], codes));
         last_byte_ms = monotonic_ms();
     }
-    if (key_decode_pending(decoder) && monotonic_ms() - last_byte_ms >= escape_wait_ms)
-        enqueue(codes, key_decode_timeout(decoder, codes));
+    end_stale_sequence(codes);
 }
 
 int terminal_peek() {
