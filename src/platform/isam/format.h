@@ -48,11 +48,22 @@ constexpr int isam_kind_variable = 2;
 //       60    2  members: member slots of an index host (0xFFFF in a member)
 //       62    2  member number: 0 host, i member i
 //
-// The kit sets the update mark only in the host block (offset 16 of block 0);
-// member blocks keep 0. Member slots an index was created with but that were
-// never defined stay 64 zero bytes; the host's member count is the number of
-// slots, so an index opened as k reserves k+1 .. k+slots all the same.
-// Reserved fields are kept as read, and zero in files the kit creates.
+// Where the layout leaves a choice, the kit takes the plain reading:
+// - The update mark is set (99) only in the host block (offset 16 of block 0),
+//   before the first change of an opening, and cleared when the file is closed;
+//   member blocks keep 0, and a nonzero mark in any block refuses the file.
+// - Member slots an index was created with but that were never defined stay 64
+//   zero bytes; the host's member count is the number of slots, so an index
+//   opened as k reserves k+1 .. k+slots all the same.
+// - Fields a kind does not use are 0 (record count, delete chain and record
+//   length of an index); reserved fields are kept as read, 0 in new files.
+// - The space index of a variable-length file is a key with duplicates (the
+//   host block says duplicates 1): its entries are the 6-byte key alone, whose
+//   last 4 bytes are the position. Its nodes are named, in links, child entries
+//   and the root, by the position of their data, 6 bytes past the 0xFBFB header.
+// - The first growth sets the physical end to growth step - 1; when that does
+//   not reach the new item (a header area above the step), it grows by further
+//   steps until it does.
 struct IsamHeader {
     std::uint16_t version = 0;
     std::uint16_t node_size = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +24,8 @@ const std::string& scratch_file() {
         const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         return std::string(dir) + "/isam-fuzz-" + std::to_string(getpid());
     }();
+    static const bool removed_at_exit = std::atexit([] { unlink(p.c_str()); }) == 0;
+    (void)removed_at_exit;
     return p;
 }
 
