@@ -1,0 +1,109 @@
+// ovxshell: the stand-in for the suite's shell. It runs "ovxmenu //"; after
+// exit code 255 it shows the engine command that the menu program left in
+// "command.bat" in the catalog directory, and starts "ovxmenu //" again. It
+// ends with the menu program's exit code when that is 0 or 1 (or anything
+// but 255).
+//
+//   ovxshell [PROGRAM]    PROGRAM defaults to the ovxmenu beside ovxshell,
+//                         else ovxmenu on PATH
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "catalog/catalog.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drives.h"
+#include "shell/messages.h"
+
+namespace {
+
+constexpr int engine_command_waiting = 255;
+
+std::string program_beside_us()
+{
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "ovxmenu";
+    exe[n] = '\0';
+    std::string path(exe);
+    const std::string::size_type slash = path.rfind('/');
+    std::string beside = path.substr(0, slash + 1) + "ovxmenu";
+    return ::access(beside.c_str(), X_OK) == 0 ? beside : "ovxmenu";
+}
+
+// Runs "program //" and returns its exit code, or -1 when it could not run.
+int run_menu_program(const std::string& program)
+{
+    struct sigaction ignore {}, old_int {}, old_quit {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sigaction(SIGINT, &old_int, nullptr);
+        sigaction(SIGQUIT, &old_quit, nullptr);
+        ::execlp(program.c_str(), program.c_str(), "//", static_cast<char*>(nullptr));
+        std::fprintf(stderr, "ovxshell: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+        ::_exit(127);
+    }
+    int status = 0;
+    int result = -1;
+    if (pid > 0) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        if (WIFEXITED(status)) result = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
+    }
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    return result;
+}
+
+void print_message(int, int, const char* line) { std::fprintf(stderr, "ovxshell:%s\n", line); }
+
+// Shows the batch file that the menu program left for the engines.
+void show_engine_command()
+{
+    install_message_handler(print_message);
+    locate_catalog_dir();
+    std::string host;
+    const char* batch = catalog_path("\\command.bat");
+    std::printf("\novxshell: the engine command waiting in %s:\n", batch);
+    std::ifstream in;
+    if (dos_host_path(batch, &host) == 0) in.open(host);
+    if (!in) {
+        std::printf("  (the batch file cannot be read)\n");
+    } else {
+        for (std::string line; std::getline(in, line);) std::printf("  %s\n", line.c_str());
+    }
+    std::printf("ovxshell: the tape engines are not part of this system; press Enter to start ovxmenu again.\n");
+    std::fflush(stdout);
+    std::string answer;
+    std::getline(std::cin, answer);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: ovxshell [PROGRAM]\n");
+        return 2;
+    }
+    const std::string program = argc == 2 ? argv[1] : program_beside_us();
+    std::string error;
+    if (dos_init(&error) != 0) {
+        std::fprintf(stderr, "ovxshell: %s\n", error.c_str());
+        return 1;
+    }
+    for (;;) {
+        const int code = run_menu_program(program);
+        if (code != engine_command_waiting) return code < 0 ? 1 : code;
+        show_engine_command();
+    }
+}
