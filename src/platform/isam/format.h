@@ -187,3 +187,21 @@ inline void encode_node(const NodeHeader& n, std::uint8_t* p) {
     p[12] = n.leaf;
     p[13] = n.member;
 }
+
+// Entries of a node of a key with shape s (leaf or inner), read in place.
+inline int entry_size(const KeyShape& s, bool leaf) {
+    return leaf && s.duplicates ? s.key_length : s.key_length + 4;
+}
+inline const std::uint8_t* node_entry_key(const std::uint8_t* node, const KeyShape& s, bool leaf, int i) {
+    const std::uint8_t* e = node + node_header_size + i * entry_size(s, leaf);
+    return leaf && s.duplicates ? e : e + 4;
+}
+// The child of an inner entry, or the record position of a leaf entry.
+inline std::uint32_t node_entry_position(const std::uint8_t* node, const KeyShape& s, bool leaf, int i) {
+    const std::uint8_t* e = node + node_header_size + i * entry_size(s, leaf);
+    return leaf && s.duplicates ? get32_high_first(e + s.key_length - 4) : get32(e);
+}
+// Where a leaf keeps its high key: the key part of slot number leaf capacity.
+inline int leaf_high_key_offset(const KeyShape& s) {
+    return node_header_size + (s.leaf_capacity - 1) * entry_size(s, true) + (s.duplicates ? 0 : 4);
+}

@@ -45,21 +45,14 @@ NodeRef load_node(const Tree& t, IsamPos pos) {
 }
 
 const std::uint8_t* entry_key(const Tree& t, const NodeRef& n, int i) {
-    bool leaf = n.h.leaf == 1;
-    const std::uint8_t* e = n.p + node_header_size + i * t.entry_size(leaf);
-    return leaf && t.shape.duplicates ? e : e + 4;
+    return node_entry_key(n.p, t.shape, n.h.leaf == 1, i);
 }
 
 IsamPos entry_position(const Tree& t, const NodeRef& n, int i) {
-    bool leaf = n.h.leaf == 1;
-    const std::uint8_t* e = n.p + node_header_size + i * t.entry_size(leaf);
-    return leaf && t.shape.duplicates ? get32_high_first(e + t.k() - 4) : get32(e);
+    return node_entry_position(n.p, t.shape, n.h.leaf == 1, i);
 }
 
-std::uint8_t* leaf_high_key(const Tree& t, const NodeRef& n) {
-    int size = t.entry_size(true);
-    return n.p + node_header_size + (t.shape.leaf_capacity - 1) * size + (t.shape.duplicates ? 0 : 4);
-}
+std::uint8_t* leaf_high_key(const Tree& t, const NodeRef& n) { return n.p + leaf_high_key_offset(t.shape); }
 
 int node_search(const Tree& t, const NodeRef& n, const std::uint8_t* key, bool strict) {
     std::size_t k = static_cast<std::size_t>(t.k());

@@ -14,7 +14,7 @@ struct Tree {
     bool in_spaces = false;
 
     int k() const { return shape.key_length; }
-    int entry_size(bool leaf) const { return leaf && shape.duplicates ? shape.key_length : shape.key_length + 4; }
+    int entry_size(bool leaf) const { return ::entry_size(shape, leaf); }
     IsamPos root() const { return c->hd.blocks[static_cast<std::size_t>(block)].root; }
 };
 

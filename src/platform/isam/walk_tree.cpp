@@ -21,8 +21,6 @@ struct Level {
     bool in_spaces;
     int member;
 
-    int entry_size(bool leaf) const { return leaf && shape.duplicates ? shape.key_length : shape.key_length + 4; }
-
     // The node at pos, when it is a node the file can hold.
     const std::uint8_t* node_at(IsamPos pos) {
         std::uint64_t end = std::uint64_t{pos} + isam_node_size - 1;
@@ -74,7 +72,7 @@ void walk_tree(Walk& walk, int block, const std::function<void(const std::uint8_
                 return walk.fault("key %d: node %u is not of the kind of its level", block, pos);
             level_kind = nh.leaf;
             if (nh.member != lv.member) walk.fault("key %d: node %u has member number %d", block, pos, nh.member);
-            int size = lv.entry_size(leaf);
+            int size = entry_size(lv.shape, leaf);
             int limit = leaf ? lv.shape.leaf_byte_limit : lv.shape.node_byte_limit;
             if (nh.bytes_used != nh.count * size || nh.bytes_used > limit || (!leaf && nh.count == 0))
                 return walk.fault("key %d: node %u has count %d and bytes used %d", block, pos, nh.count, nh.bytes_used);
@@ -86,9 +84,8 @@ void walk_tree(Walk& walk, int block, const std::function<void(const std::uint8_
             previous = pos;
             const std::vector<std::uint8_t>& upper = level[n].upper;
             for (int i = 0; i < nh.count; ++i) {
-                const std::uint8_t* e = p + node_header_size + i * size;
-                const std::uint8_t* key = leaf && lv.shape.duplicates ? e : e + 4;
-                IsamPos ref = leaf && lv.shape.duplicates ? get32_high_first(e + k - 4) : get32(e);
+                const std::uint8_t* key = node_entry_key(p, lv.shape, leaf, i);
+                IsamPos ref = node_entry_position(p, lv.shape, leaf, i);
                 if (!last_key.empty() && std::memcmp(key, last_key.data(), k) <= 0)
                     walk.fault("key %d: node %u entry %d is out of key order", block, pos, i);
                 if (std::memcmp(key, upper.data(), k) > 0)
@@ -100,9 +97,8 @@ void walk_tree(Walk& walk, int block, const std::function<void(const std::uint8_
                 else
                     next.push_back(Pending{ref, std::vector<std::uint8_t>(key, key + k)});
             }
-            const std::uint8_t* high = leaf ? p + node_header_size + (lv.shape.leaf_capacity - 1) * size +
-                                                  (lv.shape.duplicates ? 0 : 4)
-                                            : p + node_header_size + (nh.count - 1) * size + 4;
+            const std::uint8_t* high = leaf ? p + leaf_high_key_offset(lv.shape)
+                                            : node_entry_key(p, lv.shape, false, nh.count - 1);
             if (std::memcmp(high, upper.data(), k) != 0)
                 walk.fault("key %d: node %u has a high key other than its parent's", block, pos);
             // Keys of the next node must lie above this node's high key.
