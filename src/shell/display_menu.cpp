@@ -1,9 +1,9 @@
 // The Display menu's dispatcher and the entry into rules mode.
+#include "browser/browser.h"
 #include "platform/wfc/wfc.h"
 #include "shell/attributes.h"
 #include "shell/draw.h"
 #include "shell/menus.h"
-#include "shell/peer_calls.h"
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"
 
@@ -20,4 +20,23 @@ void display_dispatch(int item)
         bell();
         break;
     }
+}
+
+void enter_rules_mode()
+{
+    set_rules_mode(1);
+    Window* status = status_window();
+    v_plst(0, 0, "[Del] to delete default rules;        [Ins] to insert new default rules.   ", status);
+    Window* bar = menu_bar_window();
+    mv_csr(0, 0, bar);
+    v_st("   Tab to select.     Enter to edit.     F1 for help.       Esc to return.     ", bar);
+    set_attr_run(0, 0, 80, ATTR_STATUS, bar);
+    set_rule_column(0);
+    if (tree_focus()) {
+        set_tree_focus(0);
+        unmark_tree_cursor();
+        mark_file_cursor();
+    }
+    // The rule columns take the place of the dates.
+    if (sort_key() == SortKey::date) set_sort_key(SortKey::base_name);
 }

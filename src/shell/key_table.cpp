@@ -1,6 +1,7 @@
 // The key table of the main loop: one {key, handler} entry per key.
 #include <iterator>
 
+#include "browser/browser.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
 #include "shell/help.h"

@@ -1,6 +1,7 @@
 // The one key loop: prepare (cursor, read a key, take a burst of identical
 // keys as one), check (null area), dispatch (what is open first, then the
 // key table).
+#include "browser/browser.h"
 #include "platform/dos/critical.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"

@@ -1,22 +1,6 @@
-// What the main loop, the menus and the start-up call in the disk browser and
-// the line editor.
+// What the main loop calls in the line editor and the DOS command.
 #pragma once
 
-// The disk browser.
-void list_files();
-void file_key(int key);
-void mark_file_cursor();
-void unmark_file_cursor();
-void mark_tree_cursor();
-void unmark_tree_cursor();
-void redraw_tree_marks();
-int enter_directory();
-void next_sort_key();
-void open_date_filter();
-void open_starname_filter();
-void remove_created_directories();
-
-// The line editor and the DOS command.
 struct EditRecord;
 EditRecord* active_editor();
 void end_editor();

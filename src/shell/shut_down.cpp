@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "browser/browser.h"
 #include "catalog/catalog.h"
 #include "platform/netware/file_ops.h"
 #include "platform/video/console.h"
 #include "shell/help_file.h"
 #include "shell/program.h"
 #include "shell/program_state.h"
-#include "shell/peer_calls.h"
 
 void shut_down(const char* message)
 {

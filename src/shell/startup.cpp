@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "browser/browser.h"
 #include "catalog/catalog.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/dos_path.h"
@@ -19,7 +20,6 @@
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"
 #include "shell/startup_parts.h"
-#include "shell/peer_calls.h"
 
 namespace {
 
