@@ -100,7 +100,7 @@ void in_utf8(KeyDecoder& d, unsigned char byte, Out& out) {
     char32_t ch = d.pending[0] & (0x7F >> d.length);
     for (int i = 1; i < d.length; ++i) ch = (ch << 6) | (d.pending[i] & 0x3F);
     reset(d);
-    int code = cp437_from_unicode(ch);
+    int code = cp437_typed(ch);
     if (code > 0) out.put(code);
 }
 

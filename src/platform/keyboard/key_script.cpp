@@ -104,6 +104,8 @@ Step make_step(Step::Kind kind, int code, bool burst = false, const std::string&
     return step;
 }
 
+constexpr long max_wait = 24L * 60 * 60 * 100;   // a day, in hundredths
+
 struct Parser {
     std::vector<Step> out;
     long pending_delay = -1;
@@ -120,7 +122,7 @@ struct Parser {
         if (text.rfind("wait ", 0) == 0) {
             char* end = nullptr;
             long n = std::strtol(text.c_str() + 5, &end, 10);
-            if (*end || n < 0) return false;
+            if (*end || n < 0 || n > max_wait) return false;
             pending_delay = (pending_delay < 0 ? 0 : pending_delay) + n;
             return true;
         }
@@ -147,7 +149,7 @@ struct Parser {
             const char* p = name.c_str();
             long ch = utf8_decode(&p);
             if (ch <= 0 || *p) return false;
-            code = cp437_from_unicode(static_cast<char32_t>(ch));
+            code = cp437_typed(static_cast<char32_t>(ch));
             if (code <= 0) return false;
         }
         for (long i = 0; i < count; ++i) add(make_step(Step::key, code, i > 0));
@@ -165,7 +167,7 @@ struct Parser {
                 continue;
             }
             long ch = utf8_decode(&p);
-            int code = ch < 0 ? -1 : cp437_from_unicode(static_cast<char32_t>(ch));
+            int code = ch < 0 ? -1 : cp437_typed(static_cast<char32_t>(ch));
             if (code <= 0) return false;
             add(make_step(Step::key, code));
         }

@@ -60,6 +60,11 @@ int cp437_from_unicode(char32_t ch) {
     return -1;
 }
 
+int cp437_typed(char32_t ch) {
+    int code = cp437_from_unicode(ch);
+    return (code >= 0x20 && code < 0x7F) || (code >= 0x80 && code < 0xFF) ? code : -1;
+}
+
 int utf8_encode(char32_t ch, char* out) {
     if (ch < 0x80) {
         out[0] = static_cast<char>(ch);

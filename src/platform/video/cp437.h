@@ -7,6 +7,10 @@
 char32_t cp437_to_unicode(std::uint8_t code);
 // The CP437 code of a Unicode character, or -1 when the code page has none.
 int cp437_from_unicode(char32_t ch);
+// The code that typing the character gives: printable ASCII as it is, the
+// code page's characters 128-254; -1 for the rest, so that typed or pasted
+// glyphs of the control codes (♪ is 13, ◙ is 10) never act as keys.
+int cp437_typed(char32_t ch);
 // Writes the character as UTF-8 into out (room for 4), returns the length.
 int utf8_encode(char32_t ch, char* out);
 // Reads one UTF-8 character of a terminated text and moves past it; -1 when

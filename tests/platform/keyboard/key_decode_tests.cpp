@@ -57,6 +57,7 @@ const Case cases[] = {
     {"Ctrl-F and text", xterm, "\x06" "a*+/", {6, 'a', '*', '+', '/'}},
     {"UTF-8 to code page 437", xterm, "\xc3\xa9\xe2\x94\x80", {130, 196}},
     {"character outside the code page", xterm, "\xe2\x82\xac" "a", {'a'}},
+    {"glyphs of control codes are no keys", xterm, "\xe2\x99\xaa\xe2\x97\x99" "b", {'b'}},
     // Alt: Esc prefix, and the meta bit.
     {"Alt letters and digits", xterm, "\x1b" "f\x1bQ\x1b" "1\x1b" "0", {-33, -16, -120, -129}},
     {"meta bit", xterm_8bit, "\xe1\xb1", {-30, -120}},

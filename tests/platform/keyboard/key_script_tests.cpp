@@ -49,6 +49,7 @@ TEST(KeyScript, FaultsNameTheirLine) {
     } cases[] = {
         {"<Nope>", 1}, {"ab\n<F1", 2}, {"<wait x>", 1}, {"<F1*0>", 1},
         {"<>", 1},     {"\n\n<code 0>", 3}, {"€", 1},   {"<check >", 1},
+        {"♪", 1},      {"<wait 99999999999>", 1},
     };
     for (const auto& c : cases) {
         char error[200] = "";
