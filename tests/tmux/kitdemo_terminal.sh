@@ -146,6 +146,11 @@ e1 Alt-A -30
 1b4f6a * 42
 1b5b313b3550 Ctrl-F1 -94
 KEYS
+# Key repeat: three Downs arriving together wait side by side and are read as one burst.
+tmux_raw xterm 1b 5b 42 1b 5b 42 1b 5b 42
+count=$((count + 3))
+tmux_wait_for xterm "Down +code +-80  burst 3  keys $count " 3 ||
+    fail "three Downs at once are no burst: $(tmux_capture xterm | sed -n 25p)"
 tmux_keys xterm C-x
 tmux_stop xterm
 
