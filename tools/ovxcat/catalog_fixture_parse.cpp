@@ -327,28 +327,27 @@ bool parse_workstation_line(Parser& p, const Words& w) {
     return p.fail("unknown statement \"" + w[0] + "\" before the first drive");
 }
 
-void add_dir(FxDrive* d, const std::string& dir) {
-    for (const std::string& known : d->dirs)
-        if (known == dir) return;
-    d->dirs.push_back(dir);
+void add_dir(FxDrive* d, std::set<std::string>* known, const std::string& dir) {
+    if (known->insert(dir).second) d->dirs.push_back(dir);
 }
 
 // Every directory the Archive History knows: those on the disk that the
 // drive shows, and those of the rules and records.
 void collect_dirs(FxDrive* d) {
-    add_dir(d, "\\");
+    std::set<std::string> known;
+    add_dir(d, &known, "\\");
     for (const FixtureEntry& e : d->disk.entries) {
         std::string path = entry_dos_path(e);
         if (path.empty()) continue;
         if (e.kind == FixtureEntry::Dir) {
-            add_dir(d, path);
+            add_dir(d, &known, path);
         } else {
             std::size_t cut = path.rfind('\\');
-            add_dir(d, cut == 0 ? "\\" : path.substr(0, cut));
+            add_dir(d, &known, cut == 0 ? "\\" : path.substr(0, cut));
         }
     }
-    for (const FxRule& r : d->rules) add_dir(d, r.dir);
-    for (const FxRecord& r : d->records) add_dir(d, r.dir);
+    for (const FxRule& r : d->rules) add_dir(d, &known, r.dir);
+    for (const FxRecord& r : d->records) add_dir(d, &known, r.dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_keys.h"
@@ -109,9 +110,21 @@ void protect_drive(int protection) {
     check_isam(isam_add_key(key_protected, key, drive_record_position(), 0));
 }
 
-void write_own_rule(const FxRule& r) {
+// The numbers of the directories registered for one drive: a path is probed
+// for once, however many files and rules name it.
+using DirNumbers = std::map<std::string, std::uint16_t>;
+
+std::uint16_t number_of_dir(DirNumbers& numbers, const std::string& dir) {
+    auto it = numbers.find(dir);
+    if (it != numbers.end()) return it->second;
+    std::uint16_t n = dir_number(dir.c_str());
+    numbers[dir] = n;
+    return n;
+}
+
+void write_own_rule(DirNumbers& numbers, const FxRule& r) {
     RuleRecord rule;
-    rule.dir = dir_number(r.dir.c_str());
+    rule.dir = number_of_dir(numbers, r.dir);
     to_name_field(r.starname.c_str(), rule.starname);
     rule.checkpoint = r.checkpoint;
     rule.save = r.save;
@@ -178,7 +191,7 @@ IsamPos write_chain(std::vector<FxCopy> copies, std::int32_t* newest, int* count
     return next;
 }
 
-void write_record(const CatalogFixture& fx, const FxDrive& d, const FxRecord& r) {
+void write_record(const CatalogFixture& fx, const FxDrive& d, DirNumbers& numbers, const FxRecord& r) {
     FileRecord f;
     f.state = r.state;
     std::vector<FxCopy> saves, checkpoints;
@@ -199,7 +212,7 @@ void write_record(const CatalogFixture& fx, const FxDrive& d, const FxRecord& r)
     IsamPos pos = new_record(file_file_records);
     check_isam(isam_write_record(file_file_records, pos, bytes));
     std::uint8_t key[key_file_size];
-    file_key(dir_number(r.dir.c_str()), r.name.c_str(), key);
+    file_key(number_of_dir(numbers, r.dir), r.name.c_str(), key);
     check_isam(isam_add_key(key_file, key, pos, 0));
 }
 
@@ -209,15 +222,16 @@ int write_history(const CatalogFixture& fx, const FxDrive& d, std::string* error
         return 1;
     }
     if (d.protect) protect_drive(d.protect);
-    for (const std::string& dir : d.dirs) dir_number(dir.c_str());
+    DirNumbers numbers;
+    for (const std::string& dir : d.dirs) number_of_dir(numbers, dir);
     for (const FxRule& r : d.rules) {
         if (r.own)
-            write_own_rule(r);
+            write_own_rule(numbers, r);
         else
             add_default_rule(r.dir.c_str(), r.starname.c_str(), r.checkpoint, r.save, r.migrate);
     }
     for (const FxFileSet& s : d.sets) write_file_set(fx, d, s, drive_record().number);
-    for (const FxRecord& r : d.records) write_record(fx, d, r);
+    for (const FxRecord& r : d.records) write_record(fx, d, numbers, r);
     return 0;
 }
 
