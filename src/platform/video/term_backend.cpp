@@ -78,6 +78,16 @@ void draw_cell(int row, int col, Cell cell, bool mono) {
     mvaddch(row, col, glyph | a | COLOR_PAIR(pair));
 }
 
+// The Linux console's terminal description has no keypad_xmit, but the
+// console knows the application keypad (DECKPAM / DECKPNM): without it grey
+// plus and minus would give plain '+' and '-'.
+// Written straight to the terminal: it is sent while curses has nothing queued.
+void linux_keypad(bool application) {
+    if (!linux_keys) return;
+    ssize_t ignored = write(out_fd, application ? "\033=" : "\033>", 2);
+    (void)ignored;
+}
+
 void follow_resize() {
     resized = 0;
     winsize size{};
@@ -158,12 +168,14 @@ int term_start_on(const char* term, std::FILE* out, std::FILE* in, bool mono) {
     keypad(stdscr, TRUE);   // application keypad: grey + and - send their own keys
     const char* name = termname();
     linux_keys = name && std::strncmp(name, "linux", 5) == 0;
+    linux_keypad(true);
     colours = 0;
     if (!mono && has_colors() && start_color() == OK) colours = COLORS;
     set_video_mode(colours ? 3 : 7);
 
     char restore[256] = "";
     for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) append_cap(restore, sizeof restore, cap);
+    if (linux_keys && std::strlen(restore) + 2 < sizeof restore) std::strcat(restore, "\033>");
     term_guard_install(out_fd, in_fd, have_modes ? &modes : nullptr, restore);
 
     term_invalidate();
@@ -220,11 +232,13 @@ void term_suspend() {
     if (!term_screen) return;
     def_prog_mode();
     endwin();
+    linux_keypad(false);
 }
 
 void term_resume() {
     if (!term_screen) return;
     reset_prog_mode();
+    linux_keypad(true);
     clearok(curscr, TRUE);
     shown_cursor = -1;
     term_invalidate();
@@ -235,6 +249,7 @@ void term_stop() {
     if (!term_screen) return;
     curs_set(1);
     endwin();
+    linux_keypad(false);
     delscreen(term_screen);
     term_screen = nullptr;
     term_guard_remove();

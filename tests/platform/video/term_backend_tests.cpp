@@ -100,6 +100,19 @@ TEST_F(TermBackend, AlternateCharacterSetWithoutUtf8) {
     EXPECT_NE(text.find('e', lines), std::string::npos) << "the accent is dropped";
 }
 
+TEST_F(TermBackend, LinuxConsoleKeypadInApplicationMode) {
+    start("C.UTF-8", "linux");
+    EXPECT_TRUE(term_linux_keys());
+    screen_put(0, 0, 'k', 0x07);
+    term_refresh();
+    std::fseek(out, 0, SEEK_SET);
+    std::string all(4096, '\0');
+    all.resize(std::fread(all.data(), 1, all.size(), out));
+    EXPECT_NE(all.find("\x1b="), std::string::npos) << "application keypad on";
+    term_stop();
+    EXPECT_NE(sent().find("\x1b>"), std::string::npos) << "and off at the end";
+}
+
 TEST_F(TermBackend, MonochromeSendsNoColours) {
     start("C.UTF-8", "xterm-256color", true);
     EXPECT_EQ(video_mode(), 7);
