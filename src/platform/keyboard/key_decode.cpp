@@ -68,7 +68,7 @@ void after_esc(KeyDecoder& d, unsigned char byte, Out& out) {
 
 void in_sequence(KeyDecoder& d, unsigned char byte, Out& out) {
     bool csi = d.pending[1] == '[';
-    if (csi && d.length == 2 && byte == '[' && d.linux_console) {
+    if (csi && d.length == 2 && byte == '[') {   // the Linux console's F1-F5
         hold(d, byte);
         return;
     }
@@ -80,7 +80,7 @@ void in_sequence(KeyDecoder& d, unsigned char byte, Out& out) {
         hold(d, byte);
         const unsigned char* body = d.pending + 2;
         int length = d.length - 2;
-        out.put(csi ? csi_key(body, length, d.linux_console) : ss3_key(body, length, d.linux_console));
+        out.put(csi ? csi_key(body, length) : ss3_key(body, length, d.linux_console));
         reset(d);
         return;
     }

@@ -88,10 +88,10 @@ int keypad_code(unsigned char final, bool shifted, bool linux_console) {
 
 }  // namespace
 
-int csi_key(const unsigned char* body, int length, bool linux_console) {
+int csi_key(const unsigned char* body, int length) {
     if (length < 1) return 0;
     unsigned char final = body[length - 1];
-    if (linux_console && length == 2 && body[0] == '[')   // Esc [ [ A .. E: F1-F5
+    if (length == 2 && body[0] == '[')   // Esc [ [ A .. E: the Linux console's F1-F5
         return final >= 'A' && final <= 'E' ? with_modifier(nav_f1 + (final - 'A'), 0) : 0;
     int params[3];
     int count = 0;

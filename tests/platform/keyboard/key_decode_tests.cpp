@@ -42,6 +42,7 @@ const Case cases[] = {
     {"F5-F10", xterm, "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {-63, -64, -65, -66, -67, -68}},
     {"F1-F5 Linux", linux_console, "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {-59, -60, -61, -62, -63}},
     {"F6 Linux", linux_console, "\x1b[17~", {-64}},
+    {"Linux F1 under another TERM", xterm, "\x1b[[A\x1b[[Z", {-59}},
     {"Shift-F1, Shift-F5, Alt-F10", xterm, "\x1b[1;2P\x1b[15;2~\x1b[21;3~", {-84, -88, -113}},
     // Cursor keys in normal and application mode, and the editing keys.
     {"arrows", xterm, "\x1b[A\x1b[B\x1b[D\x1b[C", {K_UP, K_DOWN, K_LEFT, K_RIGHT}},
