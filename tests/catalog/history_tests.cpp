@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,10 @@ TEST_F(CatalogTest, SelectingADrive) {
     map_drives(",label=DATADISK", ";G=" + host('G'));
     make_workstation();
     make_histories({'C'});
+    // D: a directory name file without the rest of an Archive History.
+    std::ofstream(host('D') + "/OVX/AVPA.RVK") << "not a catalog";
+    // F: "\OVX" cannot be made, a file of that name is in the way.
+    std::ofstream(host('F') + "/OVX") << "in the way";
     go_to('C');
     open_catalogs();
     const struct {
@@ -167,6 +172,8 @@ TEST_F(CatalogTest, SelectingADrive) {
         char open;    // the drive whose Archive History is open afterwards
     } cases[] = {
         {'Q', 0, 0, 812, 'C'},  // not a drive
+        {'D', 0, 0, 810, 'C'},  // damaged: shown, not fatal here
+        {'F', 1, 0, 809, 'C'},  // cannot be made
         {'G', 0, 0, 805, 'C'},  // no Archive History
         {'G', 1, 1, 808, 'G'},  // made on request
         {'C', 0, 1, 0, 'C'},
@@ -180,6 +187,32 @@ TEST_F(CatalogTest, SelectingADrive) {
     }
     EXPECT_EQ(drive_record().letter, 'G');
     expect_sound('G');
+}
+
+// A protected local drive record with the label of a server volume is not
+// that volume's: the program says how to repair it and makes a new record.
+TEST_F(CatalogTest, ServerVolumeWithTheLabelOfAProtectedLocalDrive) {
+    std::string local = "C=" + host('C') + ";D=" + host('D') + ";F=" + host('F') + ",label=LABEL1";
+    std::string error;
+    ASSERT_EQ(dos_set_drives(local.c_str(), &error), 0) << error;
+    make_workstation();
+    make_histories({'F', 'D'});
+    go_to('F');
+    open_catalogs();
+    DriveRecord d = drive_record();
+    d.protection = 1;
+    std::uint8_t bytes[drive_record_size];
+    encode_drive_record(d, bytes);
+    ASSERT_EQ(isam_write_vrecord(file_workstation, drive_record_position(), bytes, drive_record_size), 0);
+    close_catalogs();
+
+    map_drives();  // F is now SYS of SERVER1, label LABEL1
+    go_to('D');
+    open_catalogs();
+    ASSERT_EQ(select_history_drive('F', 0), 1);
+    EXPECT_EQ(shown_messages(), std::vector<int>{814});
+    EXPECT_EQ(drive_record().kind, 20);
+    EXPECT_EQ(drive_record().number, 3);
 }
 
 TEST_F(CatalogTest, UsingADriveRecord) {
