@@ -1,0 +1,22 @@
+// What the browser's own files share and nobody else needs.
+#pragma once
+
+#include <cstdint>
+
+#include "browser/browser.h"
+#include "catalog/catalog_files.h"
+
+struct ListState;
+
+// The tree's list state (null before the first read_tree).
+ListState* tree_list();
+
+// A fresh, zero-filled directory table in place of the old one.
+void new_dir_table();
+
+// Sets the path of the current directory, from the root without the drive.
+void set_current_path(const char* path);
+
+// The path of a directory line, copied into path (dir_path_max + 1 bytes);
+// false when the Archive History has no path for the number.
+bool line_path(const DirLine& line, char* path);

@@ -1,0 +1,65 @@
+// The view settings of the file list: the starname filter, whether a filter
+// is on, and the sort key with its sort line.
+#include <cstdio>
+#include <cstring>
+
+#include "browser/browser.h"
+#include "platform/wfc/wfc.h"
+#include "shell/date_range.h"
+#include "shell/draw.h"
+#include "shell/screen_layout.h"
+
+namespace {
+
+char starname[starname_filter_size] = "*.*";
+int filter = 0;
+SortKey order = SortKey::extension;
+
+constexpr int attr_filter = 42;
+constexpr int end_text_col = 28;
+
+}  // namespace
+
+const char* starname_filter() { return starname; }
+
+void set_starname_filter(const char* text)
+{
+    std::snprintf(starname, sizeof starname, "%s", text ? text : "");
+    upper_st(starname);
+    update_filter_on();
+}
+
+int filter_on() { return filter; }
+
+void update_filter_on()
+{
+    filter = (std::strcmp(starname, "*.*") != 0 || !date_range_is_default()) ? 1 : 0;
+}
+
+SortKey sort_key() { return order; }
+void set_sort_key(SortKey key) { order = key; }
+
+void next_sort_key()
+{
+    Window* w = sort_line_window();
+    mv_csr(0, 0, w);
+    switch (order) {
+    case SortKey::base_name:
+        cl_wn(w);
+        order = SortKey::extension;
+        if (!date_range_is_default()) {
+            mv_csr(0, end_text_col, w);
+            write_in_attr(attr_filter, range_end_text(), w);
+        }
+        break;
+    case SortKey::extension:
+        order = SortKey::date;
+        write_in_attr(attr_filter, " Date/Time Sort   ", w);
+        break;
+    case SortKey::date:
+        order = SortKey::base_name;
+        write_in_attr(attr_filter, " Basename sort   ", w);
+        break;
+    }
+    list_files();
+}
