@@ -20,6 +20,7 @@ struct Terminal {
     std::FILE* in = nullptr;
 
     explicit Terminal(const char* type) {
+        setenv("LC_ALL", "C.UTF-8", 1);
         setenv("LINES", "25", 1);
         setenv("COLUMNS", "80", 1);
         out = std::tmpfile();
@@ -38,9 +39,11 @@ struct Terminal {
     }
 };
 
-// A screen like the program's: title, frames, a tree and a file list.
+// A screen like the program's while browsing: title, frames, a tree and a
+// file list, the cursor hidden.
 void draw_screen(int highlight) {
     clear_rows(0, normal_attr);
+    screen_show_cursor(false);
     for (int c = 0; c < 80; ++c) screen_put(1, c, 196, frame_attr);
     const char* title = "The ORVANEX";
     for (int i = 0; title[i]; ++i) screen_put(0, 5 + i, static_cast<std::uint8_t>(title[i]), 0x1F);

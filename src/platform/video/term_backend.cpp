@@ -126,6 +126,7 @@ void place_cursor() {
     int want = screen_cursor_shown() && row >= 0 && row < screen_rows && col >= 0 &&
                        col < screen_cols ? 1 : 0;
     if (want) move(row, col);
+    leaveok(stdscr, want ? FALSE : TRUE);   // a hidden cursor is not moved about
     if (want != shown_cursor) {
         curs_set(want);
         shown_cursor = want;
