@@ -84,15 +84,23 @@ int create_file(const HistoryFile& f) {
     return isam_error();
 }
 
-int create_history_files() {
+int create_history_files(int* made) {
     for (const HistoryFile& f : history_files) {
         if (int code = create_file(f)) return code;
+        ++*made;
         if (f.number != file_history_index) continue;
         for (const HistoryMember& m : history_members)
             if (isam_create_member(file_history_index, m.length, 0, m.duplicates, m.member) != 0)
                 return isam_error();
     }
     return 0;
+}
+
+// A creation that failed half-way leaves no files behind: "\OVX\AVPA.RVK"
+// without the rest would make the drive's Archive History look damaged.
+void remove_history_files(int made) {
+    close_history();
+    for (int i = 0; i < made; ++i) dos_unlink(history_path(history_files[i].name));
 }
 
 template <std::size_t N>
@@ -108,8 +116,9 @@ int create_history() {
     if (r == 0) return 0;
     if (r != 805) return 1;
     dos_mkdir("\\OVX");
-    if (int code = create_history_files()) {
-        close_history();
+    int made = 0;
+    if (int code = create_history_files(&made)) {
+        remove_history_files(made);
         return code;
     }
     add_default_rules(every_drive_rules);

@@ -189,6 +189,24 @@ TEST_F(CatalogTest, SelectingADrive) {
     expect_sound('G');
 }
 
+// A creation that fails half-way leaves no Archive History behind that would
+// later look damaged.
+TEST_F(CatalogTest, FailedCreationLeavesNothing) {
+    make_workstation();
+    make_histories({'C'});
+    std::filesystem::create_directories(host('D') + "/OVX/AVFS.RVK");  // in the way of the third file
+    go_to('C');
+    open_catalogs();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        shown_messages().clear();
+        EXPECT_EQ(select_history_drive('D', 1), 0);
+        EXPECT_EQ(shown_messages(), std::vector<int>{809});
+        EXPECT_EQ(archive_drive(), 'C');
+    }
+    for (const char* name : {"AVPA.RVK", "AVFC.RVK"})
+        EXPECT_FALSE(std::filesystem::exists(host('D') + "/OVX/" + name)) << name;
+}
+
 // A protected local drive record with the label of a server volume is not
 // that volume's: the program says how to repair it and makes a new record.
 TEST_F(CatalogTest, ServerVolumeWithTheLabelOfAProtectedLocalDrive) {
