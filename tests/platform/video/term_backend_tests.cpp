@@ -73,6 +73,19 @@ TEST_F(TermBackend, SendsOnlyWhatChanged) {
     EXPECT_NE(again.find('X'), std::string::npos);
 }
 
+TEST_F(TermBackend, HardwareCursor) {
+    start("C.UTF-8", "xterm-256color");
+    screen_move_cursor(3, 4);
+    screen_show_cursor(true);
+    term_refresh();
+    std::string shown = sent();
+    EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos) << "made visible";
+    EXPECT_NE(shown.find("\x1b[4;5H"), std::string::npos) << "at row 3, column 4";
+    screen_show_cursor(false);
+    term_refresh();
+    EXPECT_NE(sent().find("\x1b[?25l"), std::string::npos) << "hidden";
+}
+
 TEST_F(TermBackend, LineDrawingByLocale) {
     screen_put(0, 0, 201, 0x1F);
     screen_put(0, 1, 196, 0x1F);
