@@ -78,7 +78,7 @@ void draw_cell(int row, int col, Cell cell, bool mono) {
     mvaddch(row, col, glyph | a | COLOR_PAIR(pair));
 }
 
-// The Linux console's terminal description has no keypad_xmit, but the
+// The Linux console's terminfo entry has no keypad_xmit, but the
 // console knows the application keypad (DECKPAM / DECKPNM): without it grey
 // plus and minus would give plain '+' and '-'.
 // Written straight to the terminal: it is sent while curses has nothing queued.
