@@ -1,5 +1,8 @@
 // Finding and opening the catalogs: PATH, processing status, the fallback to
 // the catalog drive's Archive History, damaged files.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +125,21 @@ TEST_F(CatalogTest, SavedConfigurationKeepsItsOtherBytes) {
     open_catalogs();
     EXPECT_EQ(config_record().save_copies, 4);
     EXPECT_EQ(config_record().raw[232], 0x5A);
+}
+
+// Out of file handles: the program says so instead of calling the catalog corrupt.
+TEST_F(CatalogTest, NoFileHandlesLeft) {
+    make_workstation();
+    make_histories({'C'});
+    go_to('C');
+    auto open_without_handles = [] {
+        int lowest = dup(0);
+        close(lowest);
+        struct rlimit limit = {static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        open_catalogs();
+    };
+    EXPECT_FATAL(open_without_handles(), 801);
 }
 
 TEST_F(CatalogTest, ReopenAllowsOnlyCatalogFiles) {

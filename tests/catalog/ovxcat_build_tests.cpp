@@ -179,3 +179,20 @@ TEST_F(OvxcatBuild, CheckFindsBrokenCatalogInvariants) {
         EXPECT_NE(r.out.find(c.fault), std::string::npos) << c.file << ": " << r.out;
     }
 }
+
+TEST_F(OvxcatBuild, InitMakesAWorkstationCatalogOnce) {
+    std::string ws = dir + "/ws";
+    const struct {
+        std::string args;
+        int status;
+    } cases[] = {
+        {ws + " AB", 2},       // an archive ID of two characters
+        {ws + " ARCH22", 0},
+        {ws, 1},               // already there
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(ovxcat() + " init " + c.args).status, c.status) << c.args;
+    Outcome check = run(ovxcat() + " check " + ws + "/ASDB.RVK " + ws + "/ASNX.RVK");
+    EXPECT_EQ(check.status, 0) << check.out;
+    Outcome dump = run(ovxcat() + " dump " + ws + "/ASDB.RVK");
+    EXPECT_NE(dump.out.find("= configuration: status BAD0, archive ID \"ARCH22\""), std::string::npos) << dump.out;
+}
