@@ -6,6 +6,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/find.h"
 #include "platform/isam/isam.h"
+#include "rules/dir_numbers.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void close_catalogs() {
 
 int open_history(char letter) {
     CatalogState& s = catalog_state();
+    forget_dir_numbers();
     if (letter) {
         int n = letter >= 'a' && letter <= 'z' ? letter - 'a' + 1 : letter - 'A' + 1;
         if (n < 1 || n > 26 || select_drive(n) != 0) return 812;
@@ -79,6 +81,7 @@ void close_history() {
     static const int order[] = {file_rules, file_file_records, file_copies, file_history_index,
                                 file_dir_names, file_file_sets};
     for (int file : order) isam_close(file, 0);
+    forget_dir_numbers();
     catalog_state().drive = 0;
 }
 

@@ -1,8 +1,23 @@
 // Directory numbers: finding a path's number by its hash and the probes after
 // it, and registering a path (and the parents it lacks) where the probes end.
+//
+// The hash gives similar paths (\T12\M07\L039, \T12\M07\L040 ...) the same few
+// numbers, and every probe sequence that reaches 0 goes on along the same
+// chain, so in a big history a path can be thousands of probes from its hash.
+// The numbers themselves are what the engines compute and must stay so; what
+// is kept here is the table of the open Archive History's registered paths,
+// read once after it is opened, so that walking a probe sequence costs no
+// disk reads. A number the table has as free is always looked up on disk
+// before it is taken for free, so paths that another program registered
+// meanwhile are found there and learned.
 #include "rules/dir_numbers.h"
 
+#include <bitset>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
@@ -24,7 +39,16 @@ static_assert(dir_record_buffer_size == dir_name_buffer_size);
 // cycles cannot hang the program.
 constexpr int probe_limit = 1 << 17;
 
-enum class Probe { found, free, exhausted };
+constexpr int number_count = 1 << 16;
+
+// The registered paths of the open Archive History.
+struct Known {
+    bool loaded = false;
+    std::bitset<number_count> taken;
+    std::vector<std::string> path_of;
+    std::unordered_map<std::string, std::uint16_t> number_of;
+};
+Known known;
 
 // Reads the directory record at pos into the work buffer. A record that is not
 // a directory name record makes the Archive History corrupt (fatal).
@@ -32,29 +56,68 @@ void read_dir_record(IsamPos pos) {
     check_isam(isam_read_vrecord(file_dir_names, pos, work, sizeof work));
     int length = isam_vrecord_length(file_dir_names, pos);
     check_isam(isam_error());
-    if (length > static_cast<int>(sizeof work) ||
-        decode_dir_name_record(work, length, &record) != 0)
+    if (length > static_cast<int>(sizeof work) || decode_dir_name_record(work, length, &record) != 0)
         post_message(810);
 }
+
+void learn(std::uint16_t number, const char* path) {
+    known.taken.set(number);
+    known.path_of[number] = path;
+    known.number_of.emplace(path, number);
+}
+
+// Every key 17 entry and its record, once per opening of the history.
+void load_known() {
+    if (known.loaded) return;
+    known.path_of.assign(number_count, std::string());
+    known.loaded = true;
+    std::uint8_t key[key_dir_size];
+    for (IsamPos pos = isam_first_key(key_dir, key); pos != 0; pos = isam_next_key(key_dir, key)) {
+        read_dir_record(pos);
+        learn(static_cast<std::uint16_t>(key[0] | key[1] << 8), record.path);
+    }
+    check_isam(isam_error());
+}
+
+// Whether number h holds a path on disk that the table does not know yet; the
+// path is learned. False when h is free on disk too.
+bool taken_on_disk(std::uint16_t h) {
+    std::uint8_t key[key_dir_size];
+    number_key(h, key);
+    IsamPos pos = isam_find_equal(key_dir, key);
+    if (pos == 0) {
+        check_isam(isam_error());
+        return false;
+    }
+    read_dir_record(pos);
+    learn(h, record.path);
+    return true;
+}
+
+enum class Probe { found, free, exhausted };
 
 // Steps 1 to 3: the number that holds path, or the first free one of its
 // probe sequence.
 Probe probe(const char* path, std::uint16_t* number) {
+    load_known();
+    auto it = known.number_of.find(path);
+    if (it != known.number_of.end()) {
+        *number = it->second;
+        return Probe::found;
+    }
     std::uint16_t h = path_hash(path);
     int k = 0;
     for (int tries = 0; tries < probe_limit; ++tries) {
-        std::uint8_t key[key_dir_size];
-        number_key(h, key);
-        IsamPos pos = isam_find_equal(key_dir, key);
-        if (pos == 0) {
-            check_isam(isam_error());
-            *number = h;
-            return Probe::free;
-        }
-        read_dir_record(pos);
-        if (std::strcmp(record.path, path) == 0) {
-            *number = h;
-            return Probe::found;
+        // A number the table has holds another path: path is not in the table.
+        if (!known.taken.test(h)) {
+            if (!taken_on_disk(h)) {
+                *number = h;
+                return Probe::free;
+            }
+            if (known.path_of[h] == path) {
+                *number = h;
+                return Probe::found;
+            }
         }
         h = next_probe(h, &k);
     }
@@ -80,6 +143,7 @@ void register_path(const char* path, std::uint16_t h) {
     std::uint8_t key[key_dir_child_size];
     number_key(h, key);
     check_isam(isam_add_key(key_dir, key, pos, 0));
+    learn(h, path);
 
     size_t path_length = std::strlen(path);
     if (path_length <= 1) return;
@@ -98,6 +162,8 @@ void register_path(const char* path, std::uint16_t h) {
 }
 
 }  // namespace
+
+void forget_dir_numbers() { known = Known(); }
 
 std::uint16_t dir_number(const char* path) {
     // Callers pass paths of the drive (at most 127 characters) or root names.
@@ -136,13 +202,8 @@ std::uint16_t find_dir_number(const char* path) {
 }
 
 const char* dir_path(std::uint16_t number) {
-    std::uint8_t key[key_dir_size];
-    number_key(number, key);
-    IsamPos pos = isam_find_equal(key_dir, key);
-    if (pos == 0) {
-        check_isam(isam_error());
-        return nullptr;
-    }
-    read_dir_record(pos);
+    load_known();
+    if (!known.taken.test(number) && !taken_on_disk(number)) return nullptr;
+    std::snprintf(record.path, sizeof record.path, "%s", known.path_of[number].c_str());
     return record.path;
 }

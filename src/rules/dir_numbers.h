@@ -36,3 +36,8 @@ bool find_dir_entry(const char* path, std::uint16_t* number);
 // The path registered under number, or nullptr. The text lives in a work buffer
 // until the next call of these functions.
 const char* dir_path(std::uint16_t number);
+
+// The registered paths are kept in memory while an Archive History is open;
+// whoever opens or closes one calls this, so that the next call reads the
+// history that is open then.
+void forget_dir_numbers();

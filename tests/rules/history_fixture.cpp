@@ -50,11 +50,13 @@ void HistoryTest::SetUp() {
     ASSERT_EQ(isam_create_member(file_history_index, key_file_size, 0, 0, 3), 0);
     ASSERT_EQ(isam_create_member(file_history_index, key_file_set_size, 0, 0, 4), 0);
     open_ = true;
+    forget_dir_numbers();
 }
 
 void HistoryTest::close_and_check() {
     if (!open_) return;
     for (const Shape& s : shapes) EXPECT_EQ(isam_close(s.file, 0), 0) << s.name;
+    forget_dir_numbers();
     open_ = false;
     for (const Shape& s : shapes) {
         std::string faults;
