@@ -170,6 +170,7 @@ std::string catalog_record_text(const char* path, const IsamRecord& r) {
 }
 
 std::string catalog_key_text(const char* path, int block, const std::uint8_t* k, int length) {
+    if (length < 2) return "";
     std::string name = base_name(path);
     if (name == "ASNX.RVK") {
         switch (block + file_workstation_index) {
