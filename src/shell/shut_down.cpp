@@ -10,13 +10,24 @@
 #include "shell/program.h"
 #include "shell/program_state.h"
 
+namespace {
+
+bool ending = false;
+
+}  // namespace
+
 void shut_down(const char* message)
 {
-    remove_created_directories();
-    close_catalogs();
-    close_lock_file();
-    help_close();
-    if (start_path()[0]) change_dir(start_path());
+    // A fatal message on the way out (a catalog that will not close) ends the
+    // program at once instead of starting the end again.
+    if (!ending) {
+        ending = true;
+        remove_created_directories();
+        close_catalogs();
+        close_lock_file();
+        help_close();
+        if (start_path()[0]) change_dir(start_path());
+    }
     console_stop();
     if (message) {
         std::fputs(message, stdout);
