@@ -47,6 +47,13 @@ struct Known {
     std::bitset<number_count> taken;
     std::vector<std::string> path_of;
     std::unordered_map<std::string, std::uint16_t> number_of;
+    // For a hash, the first number of its probe sequence that the table has
+    // as free; good until the table learns another path.
+    struct Step {
+        std::uint16_t h;
+        int k;  // restarts after 0 on the way there (next_probe)
+    };
+    std::unordered_map<std::uint16_t, Step> free_after;
 };
 Known known;
 
@@ -61,6 +68,7 @@ void read_dir_record(IsamPos pos) {
 }
 
 void learn(std::uint16_t number, const char* path) {
+    known.free_after.clear();
     known.taken.set(number);
     known.path_of[number] = path;
     known.number_of.emplace(path, number);
@@ -105,12 +113,15 @@ Probe probe(const char* path, std::uint16_t* number) {
         *number = it->second;
         return Probe::found;
     }
-    std::uint16_t h = path_hash(path);
-    int k = 0;
+    const std::uint16_t start = path_hash(path);
+    auto last = known.free_after.find(start);
+    std::uint16_t h = last != known.free_after.end() ? last->second.h : start;
+    int k = last != known.free_after.end() ? last->second.k : 0;
     for (int tries = 0; tries < probe_limit; ++tries) {
         // A number the table has holds another path: path is not in the table.
         if (!known.taken.test(h)) {
             if (!taken_on_disk(h)) {
+                known.free_after[start] = Known::Step{h, k};
                 *number = h;
                 return Probe::free;
             }

@@ -11,6 +11,16 @@
 
 namespace {
 
+// A directory record and its key 17 entry under number, written as another
+// program would, past this program's table of known paths.
+void enter(std::uint16_t number, const std::string& bytes) {
+    IsamPos pos = isam_new_vrecord(file_dir_names, static_cast<int>(bytes.size()));
+    ASSERT_NE(pos, 0u);
+    ASSERT_EQ(isam_write_vrecord(file_dir_names, pos, bytes.data(), static_cast<int>(bytes.size())), 0);
+    std::uint8_t key[2] = {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8)};
+    ASSERT_EQ(isam_add_key(key_dir, key, pos, 0), 0);
+}
+
 using DirNumbers = HistoryTest;
 
 TEST_F(DirNumbers, RegisteringADeepPathRegistersItsParentsFirstRecordThenKeys) {
@@ -97,6 +107,25 @@ TEST_F(DirNumbers, AProbeAtZeroGoesOnWithThreeThenDoubles) {
     EXPECT_STREQ(dir_path(0), p0.c_str());
 }
 
+TEST_F(DirNumbers, PathsAnotherProgramRegisteredMeanwhileAreFound) {
+    dir_number("\\A");
+    std::uint16_t h = path_hash("\\OTHER");
+    enter(h, std::string("\0\0\\OTHER\0", 9));
+    EXPECT_EQ(find_dir_number("\\OTHER"), h);
+    EXPECT_STREQ(dir_path(h), "\\OTHER");
+    // A path of the same hash goes past it, as the other program's would.
+    std::string twin = path_with_hash(h);
+    EXPECT_EQ(find_dir_number(twin.c_str()), 0);
+    int k = 0;
+    std::uint16_t second = next_probe(h, &k);
+    std::uint16_t third = next_probe(second, &k);
+    std::string triplet = path_with_hash(h, 1);
+    enter(second, std::string("\0\0", 2) + triplet + std::string(1, '\0'));
+    // The number the twin would have taken is now the triplet's.
+    EXPECT_EQ(dir_number(twin.c_str()), third);
+    EXPECT_EQ(find_dir_number(triplet.c_str()), second);
+}
+
 TEST_F(DirNumbers, LeafNamesAndRootNames) {
     // The leaf is cut to 12 characters in key 18; the record keeps the whole path.
     std::uint16_t n = dir_number("\\ABCDEFGHIJKLMNOP");
@@ -126,13 +155,6 @@ namespace {
 
 void print_message(int, int, const char* line) { std::fprintf(stderr, "[%s]\n", line); }
 
-void enter(const char* path, const std::string& bytes) {
-    IsamPos pos = isam_new_vrecord(file_dir_names, static_cast<int>(bytes.size()));
-    ASSERT_NE(pos, 0u);
-    ASSERT_EQ(isam_write_vrecord(file_dir_names, pos, bytes.data(), static_cast<int>(bytes.size())), 0);
-    std::uint8_t key[2] = {static_cast<std::uint8_t>(path_hash(path)), static_cast<std::uint8_t>(path_hash(path) >> 8)};
-    ASSERT_EQ(isam_add_key(key_dir, key, pos, 0), 0);
-}
 
 using DirNumbersDeathTest = HistoryTest;
 
@@ -150,14 +172,14 @@ TEST_F(DirNumbersDeathTest, ACorruptDirectoryRecordEndsTheProgramWithItsMessage)
         EXPECT_EXIT(
             {
                 install_message_handler(print_message);
-                enter("\\ABC", c.record);
+                enter(path_hash("\\ABC"), c.record);
                 find_dir_number("\\ABC");
             },
             ::testing::ExitedWithCode(0), c.message);
         EXPECT_EXIT(
             {
                 install_message_handler(print_message);
-                enter("\\ABC", c.record);
+                enter(path_hash("\\ABC"), c.record);
                 dir_path(path_hash("\\ABC"));
             },
             ::testing::ExitedWithCode(0), c.message);
