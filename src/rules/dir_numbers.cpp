@@ -15,6 +15,7 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -172,6 +173,19 @@ void register_path(const char* path, std::uint16_t h) {
     check_isam(isam_add_key(key_dir_child, key, pos, 0));
 }
 
+// Runs one of the operations below; running out of memory for the table ends
+// the program with the criteria module's message 771.
+template <class F, class R>
+R guarded(F f, R fallback) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        known = Known();
+        post_message(771);
+        return fallback;
+    }
+}
+
 }  // namespace
 
 void forget_dir_numbers() { known = Known(); }
@@ -183,11 +197,11 @@ std::uint16_t dir_number(const char* path) {
         return 0;
     }
     std::uint16_t h = 0;
-    switch (probe(path, &h)) {
+    switch (guarded([&] { return probe(path, &h); }, Probe::exhausted)) {
     case Probe::found:
         return h;
     case Probe::free:
-        register_path(path, h);
+        guarded([&] { register_path(path, h); return true; }, false);
         return h;
     case Probe::exhausted:
         break;
@@ -198,7 +212,7 @@ std::uint16_t dir_number(const char* path) {
 
 bool find_dir_entry(const char* path, std::uint16_t* number) {
     std::uint16_t h = 0;
-    if (!storable(path) || probe(path, &h) != Probe::found) {
+    if (!storable(path) || guarded([&] { return probe(path, &h); }, Probe::exhausted) != Probe::found) {
         *number = 0;
         return false;
     }
@@ -213,8 +227,12 @@ std::uint16_t find_dir_number(const char* path) {
 }
 
 const char* dir_path(std::uint16_t number) {
-    load_known();
-    if (!known.taken.test(number) && !taken_on_disk(number)) return nullptr;
-    std::snprintf(record.path, sizeof record.path, "%s", known.path_of[number].c_str());
-    return record.path;
+    return guarded(
+        [&]() -> const char* {
+            load_known();
+            if (!known.taken.test(number) && !taken_on_disk(number)) return nullptr;
+            std::snprintf(record.path, sizeof record.path, "%s", known.path_of[number].c_str());
+            return record.path;
+        },
+        static_cast<const char*>(nullptr));
 }
