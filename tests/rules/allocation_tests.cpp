@@ -1,0 +1,55 @@
+// Running out of memory in the criteria module ends the program with message
+// 771. Allocation can be refused for this test binary.
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "catalog/catalog.h"
+#include "history_fixture.h"
+#include "rules/dir_numbers.h"
+#include "rules/rule_lookup.h"
+#include "shell/messages.h"
+
+namespace {
+bool refuse_allocation = false;
+}
+
+void* operator new(std::size_t size) {
+    void* p = refuse_allocation ? nullptr : std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void print_message(int, int, const char* line) { std::fprintf(stderr, "[%s]\n", line); }
+
+using AllocationDeathTest = HistoryTest;
+
+TEST_F(AllocationDeathTest, RunningOutOfMemoryEndsWithMessage771) {
+    add_default_rule("\\", "*.*", 0, 0, 0);
+    add_default_rule("\\D", "*.BAK", 0, 0, 0);
+    const char* message = "771: Out of memory!   CRITERIA";
+    // The table of registered paths.
+    EXPECT_EXIT(
+        {
+            install_message_handler(print_message);
+            forget_dir_numbers();
+            refuse_allocation = true;
+            find_dir_number("\\D");
+        },
+        ::testing::ExitedWithCode(0), message);
+    // The rules of a directory.
+    EXPECT_EXIT(
+        {
+            install_message_handler(print_message);
+            find_dir_number("\\D");
+            refuse_allocation = true;
+            rule_context("\\D");
+        },
+        ::testing::ExitedWithCode(0), message);
+}
+
+}  // namespace
