@@ -44,7 +44,6 @@ constexpr int ISAM_PAST_END = 30;          // position past the logical end
 constexpr int ISAM_CHAIN_DAMAGED = 31;     // delete chain
 constexpr int ISAM_FREED_TWICE = 32;
 constexpr int ISAM_NO_BUFFER = 33;
-constexpr int ISAM_READ_ERROR = 36;
 constexpr int ISAM_WRITE_ERROR = 37;
 constexpr int ISAM_TOO_BIG = 39;           // file would exceed 32 bits
 constexpr int ISAM_NODE_TOO_LARGE = 40;
