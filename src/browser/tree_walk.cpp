@@ -95,8 +95,8 @@ std::uint16_t spacer(int n)
     return parent;
 }
 
-// Climbs from the directory whose group just ended to its next sibling.
-// False at the root: the tree is complete.
+// One level up: the walk key becomes the directory whose group just ended.
+// False at the root.
 bool climb()
 {
     if (is_root(walk_path)) return false;
@@ -163,12 +163,14 @@ std::uint16_t tree_line(int n)
         if (walk_names_directory() && next_sibling()) return fill(n);
         return spacer(n);
     }
-    if (!climb()) {
-        set_last_built(n - 1);
-        table[n] = DirLine{};
-        table[n].state = dir_spacer;
-        return 0;
+    // After a spacer line: up the walk path to the first directory with a
+    // next sibling.
+    while (climb()) {
+        if (next_sibling()) return fill(n);
+        set_walk_key(walk_parent(), "", walk_own());
     }
-    if (next_sibling()) return fill(n);
-    return spacer(n);
+    set_last_built(n - 1);
+    table[n] = DirLine{};
+    table[n].state = dir_spacer;
+    return 0;
 }
