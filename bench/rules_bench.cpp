@@ -1,6 +1,7 @@
 // The criteria module on a big Archive History: a directory number per call
 // (found by its hash, as the browser and the file list ask), and the rules of
-// one directory of 250 files (rule_context, then find_rule for each file).
+// one directory of 250 files (rule_context, then find_rule for each file), and
+// the table of registered paths read after the history is opened.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -88,6 +89,17 @@ void FindDirNumberUnknown(benchmark::State& state) {
     }
 }
 BENCHMARK(FindDirNumberUnknown);
+
+// The first number asked after the history is opened reads its table of
+// registered paths.
+void FirstNumberAfterOpening(benchmark::State& state) {
+    if (!open_big_history()) return state.SkipWithError("no big history");
+    for (auto _ : state) {
+        forget_dir_numbers();
+        benchmark::DoNotOptimize(find_dir_number(big_directory));
+    }
+}
+BENCHMARK(FirstNumberAfterOpening)->Unit(benchmark::kMillisecond);
 
 void RulesOfADirectory(benchmark::State& state) {
     if (!open_big_history()) return state.SkipWithError("no big history");
