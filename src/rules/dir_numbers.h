@@ -14,7 +14,8 @@
 // The record that holds a path is read into a buffer of this size.
 constexpr int dir_record_buffer_size = 130;
 
-// 0 ... 65520.
+// 0 ... 65520; a text that leaves the accumulator at its sign bit alone (such
+// as the single byte 0xFF) gives the 16-bit form of a negative remainder.
 std::uint16_t path_hash(const char* text);
 
 // The next number to try after h when h holds another path. k counts the

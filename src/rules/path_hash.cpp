@@ -12,7 +12,11 @@ std::uint16_t path_hash(const char* text) {
         h = 2 * h + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
         if (h & 0x80000000u) h = (h & 0x7FFFFFFFu) + 1;
     }
-    return static_cast<std::uint16_t>(h % hash_modulus);
+    // The fix-up can leave exactly the sign bit (after -1); the remainder is then
+    // taken of the negative value, as the engines' arithmetic does, and kept to
+    // 16 bits.
+    std::int64_t signed_h = static_cast<std::int32_t>(h);
+    return static_cast<std::uint16_t>(signed_h % static_cast<std::int64_t>(hash_modulus));
 }
 
 std::uint16_t next_probe(std::uint16_t h, int* k) {

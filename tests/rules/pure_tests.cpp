@@ -22,7 +22,9 @@ TEST(PathHash, KnownValuesAndRange) {
     for (int i = 0; i < 20; ++i) deep += "\\DIRECTORY";
     EXPECT_LT(path_hash(deep.c_str()), 65521);
     EXPECT_LT(path_hash("\xFF\xFF\xFF"), 65521);
-    EXPECT_LT(path_hash("\xFF"), 65521);
+    // -1 turns into the sign bit alone: the remainder of -2147483648, in 16 bits.
+    EXPECT_EQ(path_hash("\xFF"), 65536 - 2147483648 % 65521);
+    EXPECT_EQ(path_hash("\xFF\x01"), 1);  // doubled, the sign bit wraps away
     EXPECT_NE(path_hash("\\AB"), path_hash("\\BA"));
 }
 
