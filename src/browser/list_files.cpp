@@ -159,10 +159,11 @@ void write_sort_line_filter()
 {
     Window* w = sort_line_window();
     mv_csr(0, 28, w);
+    // Blank the whole end text: a single blank would leave the rest of it.
     if (filter_on())
         write_in_attr(attr_filter, range_end_text(), w);
     else
-        v_ch(' ', w);
+        v_rw(' ', date_text_length, w);
 }
 
 void write_file_header()
