@@ -1,0 +1,161 @@
+// The line editor: its two records, the active editor, edit_start and the
+// keys of edit_key.
+#include "file_utils/edit_record.h"
+#include "file_utils/line_editor.h"
+#include "platform/keyboard/keys.h"
+#include "platform/wfc/wfc.h"
+#include "shell/draw.h"
+#include "shell/messages.h"
+#include "shell/screen_layout.h"
+
+namespace {
+
+EditRecord shared_record;    // every status-window prompt
+EditRecord command_record;   // the DOS command
+EditRecord* active = nullptr;
+
+constexpr int attr_typed = 32;
+constexpr int attr_offered = 33;
+
+constexpr int K_ALT_U = -22;
+constexpr int K_ALT_A = -30;
+constexpr int K_ALT_S = -31;
+constexpr int K_ALT_D = -32;
+constexpr int K_ALT_F = -33;
+
+bool printable(int key) { return key >= 32 && key <= 126; }
+
+Window* editor_window() { return command_window()->shown ? command_window() : status_window(); }
+
+// The text after the cursor and one blank that takes away a character left
+// over by a deletion.
+void redraw(EditRecord* r, Window* w)
+{
+    mv_csr(0, r->column, w);
+    write_in_attr(attr_typed, r->text + r->after, w);
+    if (w->csr_col < wn_text_cols(w)) write_char_in_attr(attr_typed, ' ', w);
+}
+
+// Keeps the line, cursor and all, from reaching the window's last column:
+// the text starts at column s, and a line of wn_text_cols - 1 - s characters
+// would put the cursor in the last column with no room left after it.
+bool too_long(const EditRecord* r, Window* w, int new_length)
+{
+    const int start = r->column - r->before;
+    return new_length >= wn_text_cols(w) - 1 - start;
+}
+
+void type_char(EditRecord* r, int key, Window* w)
+{
+    if (!r->editing) {
+        line_clear(r);
+        r->column = w->csr_col;
+        mv_csr(0, r->column, w);
+        v_rw(' ', wn_text_cols(w) - r->column, w);   // the offered text goes
+    }
+    const bool over = r->kind == prompt_date_range && after_length(r) > 0;
+    if (too_long(r, w, line_length(r) + (over ? 0 : 1))) {
+        post_message(904);
+        return;
+    }
+    line_append(r, static_cast<char>(key));
+    if (over) line_delete(r);
+    r->editing = true;
+    mv_csr(0, r->column, w);
+    write_char_in_attr(attr_typed, key, w);
+    ++r->column;
+    redraw(r, w);
+}
+
+// Left and Right while the record holds no edit: the command window lets
+// them go on to the browser, the status window swallows them.
+int not_editing_move(Window* w) { return w == command_window() ? 0 : 1; }
+
+}  // namespace
+
+EditRecord* status_editor() { return &shared_record; }
+EditRecord* command_editor() { return &command_record; }
+
+EditRecord* active_editor() { return active; }
+
+void set_active_editor(EditRecord* record)
+{
+    // A status-window prompt that is abandoned leaves the status line blank
+    // for the status text or the next prompt.
+    if (active == &shared_record && record != active) cl_wn(status_window());
+    active = record;
+}
+
+void end_editor() { set_active_editor(nullptr); }
+
+int prompt_kind(const EditRecord* record) { return record->kind; }
+void set_prompt_kind(EditRecord* record, int kind) { record->kind = kind; }
+
+int editor_column(const EditRecord* record) { return record->column; }
+bool editor_holds_edit(const EditRecord* record) { return record->editing; }
+const char* editor_before(const EditRecord* record) { return record->text; }
+const char* editor_after(const EditRecord* record) { return record->text + record->after; }
+
+void edit_start(EditRecord* r, const char* initial, Window* w)
+{
+    line_set(r, initial);
+    r->editing = true;
+    r->column = w->csr_col;
+    write_in_attr(attr_offered, r->text + r->after, w);
+    mv_cs(0, r->column, w);
+
+    const int key = read_key();
+    push_back_key(key);
+    if (r->kind == prompt_date_range && key != K_ESC) {
+        v_natt(attr_typed, 2, w);
+    } else if (!printable(key) && key != K_ESC) {
+        v_natt(attr_typed, 1, w);
+    } else {
+        r->editing = false;
+    }
+}
+
+int edit_key(EditRecord* r, int key)
+{
+    Window* w = editor_window();
+    switch (key) {
+    case K_BACKSPACE:
+        if (line_backspace(r)) {
+            --r->column;
+            redraw(r, w);
+        }
+        break;
+    case K_DEL:
+        if (line_delete(r)) redraw(r, w);
+        break;
+    case K_LEFT:
+        if (!r->editing) return not_editing_move(w);
+        if (line_left(r)) --r->column;
+        break;
+    case K_RIGHT:
+        if (!r->editing) return not_editing_move(w);
+        if (line_right(r)) ++r->column;
+        break;
+    case K_HOME:
+        if (!r->editing) return 0;
+        r->column -= line_home(r);
+        break;
+    case K_END:
+        if (!r->editing) return 0;
+        r->column += line_end(r);
+        break;
+    case K_TAB: case K_SHIFT_TAB:
+    case K_ALT_F: case K_ALT_D: case K_ALT_S: case K_ALT_A: case K_ALT_U:
+        // The menus stay reachable under a status-window prompt.
+        if (w != command_window()) return 0;
+        bell();
+        break;
+    default:
+        if (!printable(key)) return 0;
+        type_char(r, key, w);
+        break;
+    }
+    if (line_length(r) == 0) r->editing = false;
+    mv_csr(0, r->column, w);
+    return 1;
+}
