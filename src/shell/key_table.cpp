@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "browser/browser.h"
+#include "file_utils/line_editor.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
 #include "shell/help.h"
@@ -10,7 +11,6 @@
 #include "shell/main_loop.h"
 #include "shell/menus.h"
 #include "shell/messages.h"
-#include "shell/peer_calls.h"
 #include "shell/program.h"
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"

@@ -2,12 +2,12 @@
 // keys as one), check (null area), dispatch (what is open first, then the
 // key table).
 #include "browser/browser.h"
+#include "file_utils/line_editor.h"
 #include "platform/dos/critical.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
 #include "shell/main_loop.h"
 #include "shell/messages.h"
-#include "shell/peer_calls.h"
 #include "shell/program.h"
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"

@@ -1,10 +1,10 @@
 // The main loop's side of the menus: opening one and acting on its result.
+#include "file_utils/line_editor.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
 #include "shell/help.h"
 #include "shell/main_loop.h"
 #include "shell/menus.h"
-#include "shell/peer_calls.h"
 #include "shell/program.h"
 
 namespace {
