@@ -1,6 +1,4 @@
 // The key table of the main loop: one {key, handler} entry per key.
-#include <iterator>
-
 #include "browser/browser.h"
 #include "file_utils/line_editor.h"
 #include "platform/keyboard/keys.h"

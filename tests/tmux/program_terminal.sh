@@ -46,13 +46,37 @@ grep -q "The ORVANEX" <<<"$screen" || fail "no title"
 grep -Eq "$status_line" <<<"$screen" || fail "no status line"
 [ -s "$demo_dir/drives" ] || fail "no demo workstation in $demo_dir"
 
+# The root of drive C holds no files, so the tree has the cursor: its help.
 tmux_keys first F1
-tmux_wait_for first "General help  \(page 2\)" || fail "F1 did not show page 2"
+tmux_wait_for first "The directory tree  \(page 5\)" || fail "F1 did not show the tree's help"
 tmux_keys first NPage
-tmux_wait_for first "\(page 3\)" || fail "PgDn in help did not show page 3"
+tmux_wait_for first "\(page 6\)" || fail "PgDn in help did not show page 6"
+tmux_keys first Home
+tmux_wait_for first "General help  \(page 2\)" || fail "Home in help did not show page 2"
 tmux_keys first Escape
 tmux_wait_for first "$status_line" || fail "Esc did not leave help"
-tmux_capture first | grep -q "(page 3)" && fail "the help page stayed after Esc"
+tmux_capture first | grep -q "(page 2)" && fail "the help page stayed after Esc"
+
+# The tree and the file list move: Down to ACCOUNTS lists its files, Right
+# gives the cursor to the file list, Down moves it there.
+tmux_keys first Down
+tmux_wait_for first "Files in: .ACCOUNTS" || fail "Down in the tree did not list \\ACCOUNTS"
+tmux_wait_for first "►├─ACCOUNTS" || fail "the tree's cursor is not on ACCOUNTS"
+tmux_keys first Right
+tmux_wait_for first "◄MAIN2   .BAK" || fail "Right did not give the cursor to the file list"
+tmux_keys first Down
+tmux_wait_for first "►INDEX90 .C" || fail "Down in the file list did not move its cursor"
+
+# F5 runs ls with the screen given back; a key brings the program back.
+tmux_keys first F5
+tmux_wait_for first "COMMAND>" || fail "F5 did not open the command line"
+tmux_text first "ls"
+tmux_keys first Enter
+tmux_wait_for first "INDEX90.C" || fail "ls did not show the directory: $(tmux_capture first | head -5)"
+tmux_wait_for first "Strike any key to continue" || fail "no prompt after the command"
+tmux_keys first x
+tmux_wait_for first "$menu_bar" || fail "the program did not come back after the command"
+tmux_wait_for first "$status_line" || fail "the status line did not come back after the command"
 
 tmux_keys first d
 tmux_wait_for first "Display:" || fail "d did not open the Display menu"
