@@ -8,6 +8,7 @@
 #include "file_utils/line_editor.h"
 #include "file_utils/shell_key.h"
 #include "platform/dos/dos_env.h"
+#include "platform/keyboard/keys.h"
 #include "platform/video/console.h"
 #include "platform/video/screen.h"
 #include "platform/wfc/wfc.h"
@@ -85,6 +86,9 @@ void run_command(const char* before, const char* after, bool wait)
     std::fflush(stdout);
 
     const int result = dos_run_command(command);
+    // A Ctrl-C that stopped the command was meant for it, not for the
+    // listing that follows.
+    set_break_flag(0);
 
     if (video_mode() != start_video_mode()) set_video_mode(start_video_mode());
     if (wait) {
