@@ -1,0 +1,121 @@
+// Files built by the second writer, opened and searched by the kit; and the
+// headers the kit must refuse.
+#include <cstring>
+
+#include "platform/isam_interop/hand_writer.h"
+#include "platform/isam_interop/kit_fixture.h"
+#include "platform/isam_interop/le.h"
+
+namespace {
+
+using HandMade = KitFiles;
+
+Bytes text_record(const char* text, int length) {
+  Bytes r(length, 0);
+  std::memcpy(r.data(), text, std::strlen(text));
+  return r;
+}
+
+// Member 1 holds 8-byte keys with duplicates: a 4-byte value, then the position.
+KeyEntry dup_entry(const char* value, std::uint32_t pos) {
+  KeyEntry e{Bytes(value, value + 4), pos};
+  e.key.resize(8);
+  put32_high_first(e.key.data() + 4, pos);
+  return e;
+}
+
+// Two 36-byte records at 144 and 180; a unique 4-byte host key and a member
+// whose two entries share one value.
+struct HandFiles {
+  Bytes data = hand_fixed_file(36, 1048, ISAM_PERMANENT, {text_record("FIRST", 36), text_record("SECOND", 36)});
+  Bytes index = hand_index_file(1048, ISAM_PERMANENT, 3,
+                                {{4, false, {{Bytes{'A', 'A', 'A', 'A'}, 144}, {Bytes{'B', 'B', 'B', 'B'}, 180}}},
+                                 {8, true, {dup_entry("SAME", 144), dup_entry("SAME", 180)}}});
+};
+
+TEST_F(HandMade, TheKitOpensAndSearchesAHandMadeFile) {
+  HandFiles h;
+  const std::string data = path("HAND.DAT"), index = path("HAND.IDX");
+  {
+    Findings f;  // the second reader agrees with its own writer
+    read_fixed(h.data, f);
+    read_index(h.index, f);
+    ASSERT_TRUE(f.problems.empty()) << f.text();
+  }
+  ASSERT_TRUE(write_bytes(data, h.data));
+  ASSERT_TRUE(write_bytes(index, h.index));
+  ASSERT_EQ(isam_open(1, data.c_str(), ISAM_PERMANENT), 0) << isam_error();
+  ASSERT_EQ(isam_open(10, index.c_str(), ISAM_PERMANENT), 0) << isam_error();
+  EXPECT_EQ(isam_record_length(1), 36);
+  EXPECT_EQ(isam_key_length(10), 4);
+  EXPECT_EQ(isam_key_length(11), 8);
+
+  EXPECT_EQ(isam_find_equal(10, "BBBB"), 180u);
+  EXPECT_EQ(isam_find_equal(10, "BBBC"), 0u);
+  Bytes r(36);
+  ASSERT_EQ(isam_read_record(1, 180, r.data()), 0);
+  EXPECT_EQ(r, text_record("SECOND", 36));
+  std::uint8_t out[8];
+  EXPECT_EQ(isam_find_ge(10, "AAAB", out), 180u);
+  EXPECT_EQ(isam_first_key(11, out), 144u);
+  EXPECT_EQ(isam_next_key(11, out), 180u);
+  EXPECT_EQ(Bytes(out, out + 8), dup_entry("SAME", 180).key);
+  EXPECT_EQ(isam_next_key(11, out), 0u);
+
+  // What the kit adds to a hand-made file, the second reader reads back.
+  IsamPos third = isam_new_record(1);
+  EXPECT_EQ(third, 216u);
+  Bytes t = text_record("THIRD", 36);
+  ASSERT_EQ(isam_write_record(1, third, t.data()), 0);
+  ASSERT_EQ(isam_add_key(10, "AAAC", third, 0), 0);
+  std::uint8_t dup[8] = {'S', 'A', 'M', 'E'};
+  ASSERT_EQ(isam_add_key(11, dup, third, 0), 0);
+  ASSERT_EQ(isam_free_record(1, 144), 0);
+  ASSERT_EQ(isam_close(10, 0), 0);
+  ASSERT_EQ(isam_close(1, 0), 0);
+  FixedView fv = reread_fixed(data);
+  EXPECT_EQ(fv.records, (std::map<std::uint32_t, Bytes>{{180, text_record("SECOND", 36)}, {216, t}}));
+  EXPECT_EQ(fv.chain, std::vector<std::uint32_t>{144});
+  IndexView iv = reread_index(index);
+  EXPECT_EQ(iv.keys[0], (std::vector<KeyEntry>{{Bytes{'A', 'A', 'A', 'A'}, 144},
+                                               {Bytes{'A', 'A', 'A', 'C'}, 216},
+                                               {Bytes{'B', 'B', 'B', 'B'}, 180}}));
+  EXPECT_EQ(iv.keys[1], (std::vector<KeyEntry>{dup_entry("SAME", 144), dup_entry("SAME", 180), dup_entry("SAME", 216)}));
+}
+
+// One field of a hand-made header changed, and the error the kit's open gives.
+TEST_F(HandMade, OpeningRefusesHeadersOutsideTheFormat) {
+  struct Case {
+    const char* what;
+    bool index;
+    int offset, size;
+    std::uint32_t value;
+    int error;
+  } cases[] = {
+      {"version", false, 0, 2, 96, ISAM_BAD_VERSION},
+      {"version", true, 0, 2, 98, ISAM_BAD_VERSION},
+      {"node size", true, 2, 2, 1024, ISAM_NODE_TOO_LARGE},
+      {"update mark 99", false, 16, 1, 99, ISAM_DAMAGED},
+      {"update mark 1", true, 16, 1, 1, ISAM_BAD_MARK},
+      {"member update mark", true, 64 + 16, 1, 99, ISAM_DAMAGED},
+      {"kind", false, 10, 2, 3, ISAM_DAMAGED},
+      {"key type", true, 17, 1, 1, ISAM_BAD_KEY_TYPE},
+      {"key length", true, 58, 2, 65, ISAM_KEY_TOO_LONG},
+      {"members", true, 60, 2, 32, ISAM_BAD_MEMBER},
+      {"host claims to be a member", true, 62, 2, 1, ISAM_BAD_MEMBER},
+      {"record length", false, 4, 2, 4, ISAM_RECORD_TOO_SHORT},
+  };
+  for (const Case& c : cases) {
+    HandFiles h;
+    Bytes& file = c.index ? h.index : h.data;
+    if (c.size == 1) file[c.offset] = std::uint8_t(c.value);
+    else put16(file.data() + c.offset, c.value);
+    const std::string p = path(c.index ? "BAD.IDX" : "BAD.DAT");
+    ASSERT_TRUE(write_bytes(p, file));
+    EXPECT_NE(isam_open(5, p.c_str(), ISAM_PERMANENT), 0) << c.what;
+    EXPECT_EQ(isam_error(), c.error) << c.what;
+    isam_close(5, 0);
+  }
+}
+
+}  // namespace
