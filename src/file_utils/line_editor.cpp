@@ -1,5 +1,7 @@
 // The line editor: its two records, the active editor, edit_start and the
 // keys of edit_key.
+#include <cstdio>
+
 #include "file_utils/edit_record.h"
 #include "file_utils/line_editor.h"
 #include "platform/keyboard/keys.h"
@@ -98,7 +100,11 @@ const char* editor_after(const EditRecord* record) { return record->text + recor
 
 void edit_start(EditRecord* r, const char* initial, Window* w)
 {
-    line_set(r, initial);
+    // An offered text is cut to what could have been typed in its place.
+    char offered[edit_text_size];
+    const int room = wn_text_cols(w) - 2 - w->csr_col;
+    std::snprintf(offered, sizeof offered, "%.*s", room > 0 ? room : 0, initial);
+    line_set(r, offered);
     r->editing = true;
     r->column = w->csr_col;
     write_in_attr(attr_offered, r->text + r->after, w);
