@@ -93,26 +93,35 @@ TEST(GoldenKeys, Builders) {
     }
 }
 
-using GoldenOnDisk = CatalogTest;
+// Drive C gets a label of its own here: the catalog layer keeps the archive
+// drive's record in memory after its files are closed, and a later test on a
+// new Workstation Catalog must not find this one's record there.
+class GoldenOnDisk : public CatalogTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        map_drives(",label=GOLDEN01");
+    }
+};
 
 // The drive records and directory entries that making an Archive History
 // writes, as the engines read them.
 TEST_F(GoldenOnDisk, DriveRecordsAndRootDirectory) {
     make_workstation();
-    make_histories({'C', 'F'});
+    make_histories({'F', 'C'});
     const struct {
         char letter;
         Bytes want;
     } drives[] = {
-        {'C', image(78, 0,
-                    {{0, {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 'C'}},
-                     {7, txt("ARCH1", 9)},
-                     {16, txt("DATADISK", 13)}})},
         {'F', image(78, 0,
-                    {{0, {0x14, 0x00, 0x00, 0x00, 0x02, 0x00, 'F'}},
+                    {{0, {0x14, 0x00, 0x00, 0x00, 0x01, 0x00, 'F'}},
                      {7, txt("ARCH1", 9)},
                      {16, txt("LABEL1", 13)},
                      {29, txt("SERVER1", 49)}})},
+        {'C', image(78, 0,
+                    {{0, {0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 'C'}},
+                     {7, txt("ARCH1", 9)},
+                     {16, txt("GOLDEN01", 13)}})},
     };
     for (const auto& d : drives) {
         go_to(d.letter);
