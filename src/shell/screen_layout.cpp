@@ -28,7 +28,7 @@ enum WindowId {
 
 constexpr char history_title[] = "[ \x18/\x19, +/-, ESC ]";
 
-struct WindowSpec {
+struct WindowLayout {
     int row, col, rows, cols;
     int border, border_attr;
     int attr;
@@ -44,7 +44,7 @@ constexpr int plain = WN_DEFAULT_OPTIONS;
 constexpr int k1 = ATTR_KIT_DEFAULT;
 
 // Indexed by WindowId.
-constexpr WindowSpec specs[window_count] = {
+constexpr WindowLayout layouts[window_count] = {
     {0, 0, 25, 80, BDR_NONE, k1, ATTR_BACKGROUND, 0, 0, false, true, plain, nullptr, TITLE_NONE},
     {0, 0, 3, 80, BDR_NONE, k1, k1, 0, 0, false, true, plain, nullptr, TITLE_NONE},
     {2, 2, 1, 30, BDR_NONE, k1, ATTR_STATUS, 0, 0, false, true, plain, nullptr, TITLE_NONE},
@@ -78,7 +78,7 @@ int screen_attribute_at_start = 0x07;
 void define_fixed_windows()
 {
     for (int i = W_TITLE; i < window_count; ++i) {
-        const WindowSpec& s = specs[i];
+        const WindowLayout& s = layouts[i];
         Window* w = &windows[i];
         defs_wn(w, s.row, s.col, s.rows, s.cols, s.border);
         w->border_attr = s.border_attr;
