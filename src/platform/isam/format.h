@@ -50,8 +50,10 @@ constexpr int isam_kind_variable = 2;
 //
 // Where the layout leaves a choice, the kit takes the plain reading:
 // - The update mark is set (99) only in the host block (offset 16 of block 0),
-//   before the first change of an opening, and cleared when the file is closed;
-//   member blocks keep 0, and a nonzero mark in any block refuses the file.
+//   before the first change of an opening that is not shared, and cleared when
+//   the file is closed; a shared opening never sets it, since other programs
+//   open the file meanwhile. Member blocks keep 0, and a nonzero mark in any
+//   block refuses the file.
 // - Member slots an index was created with but that were never defined stay 64
 //   zero bytes; the host's member count is the number of slots, so an index
 //   opened as k reserves k+1 .. k+slots all the same.

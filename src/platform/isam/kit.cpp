@@ -100,7 +100,9 @@ void put_block(Container& c, int i) {
 int begin_update(Container& c) {
     if (c.updating) return 0;
     if (!c.map.writable) return ISAM_WRITE_ERROR;
-    c.hd.blocks[0].update_mark = isam_update_mark;
+    // A shared opening (deny-none) leaves the mark at 0: other programs open
+    // the file meanwhile, and they refuse one whose mark is set.
+    if ((c.hd.blocks[0].mode & ISAM_SHARED) == 0) c.hd.blocks[0].update_mark = isam_update_mark;
     put_block(c, 0);
     if (map_sync(&c.map) != 0) return ISAM_WRITE_ERROR;
     c.updating = true;

@@ -61,7 +61,8 @@ void prefetch_records(IsamPos pos);
 void note_open(Container* c, bool open);
 // Header block i of c written back into the file.
 void put_block(Container& c, int i);
-// Before the first change of an opening: the update mark 99 goes on disk.
+// Before the first change of an opening: the update mark 99 goes on disk,
+// unless the opening is shared.
 int begin_update(Container& c);
 // Carves `size` bytes from the logical end, growing the file by its growth
 // step; *pos is the new item's position. 0, 39 (over 32 bits) or 37.

@@ -272,7 +272,7 @@ const FormatCase cases[] = {
      [](IsamTest& t, const std::string& f) {
          ASSERT_EQ(isam_create_data(1, f.c_str(), 16, 1048, ISAM_SHARED), 0);
          ASSERT_EQ(isam_close(1, 0), 0);
-         ASSERT_EQ(isam_open(1, f.c_str(), ISAM_SHARED), 0);
+         ASSERT_EQ(isam_open(1, f.c_str(), ISAM_PERMANENT), 0);
          EXPECT_EQ(file_bytes(f)[16], 0);   // reading alone leaves it
          isam_new_record(1);
          Bytes midway = file_bytes(f);
@@ -285,6 +285,11 @@ const FormatCase cases[] = {
          EXPECT_EQ(isam_open(2, copy.c_str(), ISAM_SHARED), ISAM_BAD_MARK);
          ASSERT_EQ(isam_close(1, 0), 0);
          EXPECT_EQ(file_bytes(f)[16], 0);
+         // Others may open a shared file meanwhile: a shared opening never sets it.
+         ASSERT_EQ(isam_open(1, f.c_str(), ISAM_SHARED), 0);
+         isam_new_record(1);
+         EXPECT_EQ(file_bytes(f)[16], 0);
+         ASSERT_EQ(isam_close(1, 0), 0);
      }},
     {"OpeningInAnotherModeRewritesIt",
      [](IsamTest&, const std::string& f) {

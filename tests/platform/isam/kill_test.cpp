@@ -30,9 +30,11 @@ void make_key(std::mt19937& rng, unsigned char* key) {
 // One session: open, a batch of random work, close. The record holds its key,
 // so that a key's record can be told right from wrong.
 void session(const Files& f, std::mt19937& rng) {
-    isam_open(data_file, f.data.c_str(), ISAM_SHARED);
-    isam_open(index_file, f.index.c_str(), ISAM_SHARED);
-    isam_open(space_file, f.spaces.c_str(), ISAM_SHARED);
+    // Unshared, as a writer that no other program reads meanwhile: only such an
+    // opening sets the update mark.
+    isam_open(data_file, f.data.c_str(), ISAM_PERMANENT);
+    isam_open(index_file, f.index.c_str(), ISAM_PERMANENT);
+    isam_open(space_file, f.spaces.c_str(), ISAM_PERMANENT);
     int batch = 1 + static_cast<int>(rng() % 400);
     for (int i = 0; i < batch; ++i) {
         unsigned char key[key_length], rec[record_length] = {}, out[key_length];
