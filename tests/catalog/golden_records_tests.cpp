@@ -50,8 +50,10 @@ void expect_golden(const Case<Record>& c, Decode<Record> decode, Encode<Record> 
     EXPECT_EQ(first_difference(again, c.want), "") << c.name << ", read back";
 }
 
-void copy_text(char* field, std::size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
-#define SET_TEXT(field, text) copy_text(field, sizeof field, text)
+template <std::size_t N>
+void set_text(char (&field)[N], const std::string& text) {
+    std::snprintf(field, N, "%s", text.c_str());
+}
 
 const std::uint8_t kept = 0xA5;  // a byte of the engines, never touched here
 
@@ -66,8 +68,8 @@ TEST(GoldenRecords, Configuration) {
              c.auto_start = 1290;  // 9:30p
              c.auto_end = 15;      // 12:15a
              c.auto_interval = 30;
-             SET_TEXT(c.auto_command, "OVXAUTO.BAT");
-             SET_TEXT(c.error_log, "\\OVX\\ERROR.LOG");
+             set_text(c.auto_command, "OVXAUTO.BAT");
+             set_text(c.error_log, "\\OVX\\ERROR.LOG");
              c.rotation_day = 0xBF;
              c.rotation_period = 1;
              c.media_family = 's';
@@ -79,15 +81,15 @@ TEST(GoldenRecords, Configuration) {
              c.rotation_base = 1;
              c.rotation_remainder = -2;
              c.forget_word = 0x1234;
-             SET_TEXT(c.archive_id, "A-B_C1");
+             set_text(c.archive_id, "A-B_C1");
              c.verify_ecc = 'y';
              c.overwrite = 'o';
              c.auto_format = 'n';
              c.allow_redirect = 'y';
              c.auto_migrate = 'n';
              c.leave_phantom = 'y';
-             SET_TEXT(c.checkpoint_password, "\x81\x92\xA3");
-             SET_TEXT(c.save_password, "");
+             set_text(c.checkpoint_password, "\x81\x92\xA3");
+             set_text(c.save_password, "");
          },
          image(272, kept,
                {{4, {0xD0, 0xBA}},
@@ -110,11 +112,11 @@ TEST(GoldenRecords, Configuration) {
         // The longest texts the fields hold, each with its terminator last.
         {"longest texts", kept,
          [](ConfigRecord& c) {
-             SET_TEXT(c.auto_command, std::string(39, 'C').c_str());
-             SET_TEXT(c.error_log, std::string(39, 'E').c_str());
-             SET_TEXT(c.archive_id, "ABCDEFGH");
-             SET_TEXT(c.checkpoint_password, "12345678");
-             SET_TEXT(c.save_password, "ABCDEFGH");
+             set_text(c.auto_command, std::string(39, 'C'));
+             set_text(c.error_log, std::string(39, 'E'));
+             set_text(c.archive_id, "ABCDEFGH");
+             set_text(c.checkpoint_password, "12345678");
+             set_text(c.save_password, "ABCDEFGH");
          },
          image(272, kept,
                {{27, txt(std::string(39, 'C'), 40)},
@@ -141,9 +143,9 @@ TEST(GoldenRecords, Drive) {
              d.protection = 0;
              d.number = 1;
              d.letter = 'C';
-             SET_TEXT(d.archive_id, "ARCH1");
-             SET_TEXT(d.label, "DATADISK");
-             SET_TEXT(d.server, "");
+             set_text(d.archive_id, "ARCH1");
+             set_text(d.label, "DATADISK");
+             set_text(d.server, "");
          },
          image(78, 0,
                {{0, {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 'C'}},
@@ -156,9 +158,9 @@ TEST(GoldenRecords, Drive) {
              d.protection = 3;
              d.number = 0x0102;
              d.letter = 'F';
-             SET_TEXT(d.archive_id, "ABCDEFGH");
-             SET_TEXT(d.label, "LABEL1LABEL1");
-             SET_TEXT(d.server, std::string(48, 'S').c_str());
+             set_text(d.archive_id, "ABCDEFGH");
+             set_text(d.label, "LABEL1LABEL1");
+             set_text(d.server, std::string(48, 'S'));
          },
          image(78, 0,
                {{0, {0x14, 0x00, 0x03, 0x00, 0x02, 0x01, 'F'}},
@@ -323,8 +325,8 @@ TEST(GoldenRecords, FileSet) {
              f.type = 13;
              f.size = 3000000000u;
              f.written = -86400;
-             SET_TEXT(f.volume, "TAPE0001.ARC");
-             SET_TEXT(f.name, "CKPT00000001");
+             set_text(f.volume, "TAPE0001.ARC");
+             set_text(f.name, "CKPT00000001");
          },
          image(44, kept,
                {{0, {0x02, 0x01, 0xFA, 0x00, 0x0D, 0x00, 0x00, 0x5E, 0xD0, 0xB2, 0x80, 0xAE, 0xFE, 0xFF}},
@@ -337,8 +339,8 @@ TEST(GoldenRecords, FileSet) {
              f.type = 8;
              f.size = 0;
              f.written = 0;
-             SET_TEXT(f.volume, "TAPE01");
-             SET_TEXT(f.name, "SAVE");
+             set_text(f.volume, "TAPE01");
+             set_text(f.name, "SAVE");
          },
          image(44, kept,
                {{0, {0x01, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
