@@ -29,8 +29,8 @@ KeyEntry dup_entry(const char* value, std::uint32_t pos) {
 struct HandFiles {
   Bytes data = hand_fixed_file(36, 1048, ISAM_PERMANENT, {text_record("FIRST", 36), text_record("SECOND", 36)});
   Bytes index = hand_index_file(1048, ISAM_PERMANENT, 3,
-                                {{4, false, {{Bytes{'A', 'A', 'A', 'A'}, 144}, {Bytes{'B', 'B', 'B', 'B'}, 180}}},
-                                 {8, true, {dup_entry("SAME", 144), dup_entry("SAME", 180)}}});
+                                {{4, false, {{{{Bytes{'A', 'A', 'A', 'A'}, 144}, {Bytes{'B', 'B', 'B', 'B'}, 180}}, {}}}},
+                                 {8, true, {{{dup_entry("SAME", 144), dup_entry("SAME", 180)}, {}}}}});
 };
 
 TEST_F(HandMade, TheKitOpensAndSearchesAHandMadeFile) {
@@ -81,6 +81,47 @@ TEST_F(HandMade, TheKitOpensAndSearchesAHandMadeFile) {
                                                {Bytes{'A', 'A', 'A', 'C'}, 216},
                                                {Bytes{'B', 'B', 'B', 'B'}, 180}}));
   EXPECT_EQ(iv.keys[1], (std::vector<KeyEntry>{dup_entry("SAME", 144), dup_entry("SAME", 180), dup_entry("SAME", 216)}));
+}
+
+// A tree shaped as another writer may leave it: an inner root over three
+// leaves, the middle one emptied by deletes, and a run of equal values of a key
+// with duplicates cut across two leaves.
+TEST_F(HandMade, TheKitWalksATreeOfAnotherShape) {
+  const Bytes a{'A', 'A', 'A', 'A'}, b{'A', 'A', 'A', 'B'}, m{'M', 'M', 'M', 'M'}, z{'Z', 'Z', 'Z', 'A'};
+  HandKey host{4, false, {{{{a, 144}, {b, 180}}, b}, {{}, m}, {{{z, 216}}, {}}}};
+  HandKey dup{8, true, {{{dup_entry("SAME", 144), dup_entry("SAME", 180)}, dup_entry("SAME", 180).key},
+                        {{dup_entry("SAME", 216)}, {}}}};
+  const Bytes file = hand_index_file(1048, ISAM_PERMANENT, 1, {host, dup});
+  Findings f;
+  IndexView mine = read_index(file, f);
+  ASSERT_TRUE(f.problems.empty()) << f.text();
+  ASSERT_EQ(mine.depth[0], 2);
+  const std::string p = path("SHAPE.IDX");
+  ASSERT_TRUE(write_bytes(p, file));
+  ASSERT_EQ(isam_open(10, p.c_str(), ISAM_PERMANENT), 0) << isam_error();
+
+  std::uint8_t out[8];
+  EXPECT_EQ(isam_find_equal(10, z.data()), 216u);
+  EXPECT_EQ(isam_find_ge(10, "AAAC", out), 216u) << "past the empty leaf";
+  EXPECT_EQ(isam_find_ge(10, "MMMN", out), 216u);
+  EXPECT_EQ(isam_find_gt(10, b.data(), out), 216u);
+  EXPECT_EQ(isam_last_key(10, out), 216u);
+  EXPECT_EQ(isam_prev_key(10, out), 180u) << "back over the empty leaf";
+  EXPECT_EQ(isam_prev_key(10, out), 144u);
+  EXPECT_EQ(isam_prev_key(10, out), 0u);
+  std::uint8_t from[8] = {'S', 'A', 'M', 'E', 0, 0, 0, 0};
+  EXPECT_EQ(isam_find_ge(11, from, out), 144u);
+  EXPECT_EQ(isam_next_key(11, out), 180u);
+  EXPECT_EQ(isam_next_key(11, out), 216u) << "the run goes on in the next leaf";
+  put32_high_first(from + 4, 181);
+  EXPECT_EQ(isam_find_ge(11, from, out), 216u);
+
+  // A key that belongs in the empty leaf goes there; the file stays sound.
+  ASSERT_EQ(isam_add_key(10, "MMMA", 300, 0), 0);
+  ASSERT_EQ(isam_close(10, 0), 0);
+  IndexView v = reread_index(p);
+  EXPECT_EQ(v.keys[0], (std::vector<KeyEntry>{{a, 144}, {b, 180}, {Bytes{'M', 'M', 'M', 'A'}, 300}, {z, 216}}));
+  EXPECT_EQ(v.depth[0], 2);
 }
 
 // One field of a hand-made header changed, and the error the kit's open gives.

@@ -22,25 +22,47 @@ HeaderBlock key_block(const HandKey& k) {
   return h;
 }
 
-// One root leaf at `at` of out: the entries, and the high key all 0xFF.
-void put_root_leaf(const HandKey& k, int member, Bytes& out, std::size_t at) {
+Bytes high_key(const HandKey& k, const HandLeaf& leaf) {
+  return leaf.high.empty() ? Bytes(k.key_length, 0xFF) : leaf.high;
+}
+
+void put_entry(std::uint8_t*& p, std::uint32_t pos, const Bytes& key, bool with_pos) {
+  if (with_pos) {
+    put32(p, pos);
+    p += 4;
+  }
+  for (std::uint8_t b : key) *p++ = b;
+}
+
+// Leaf i of the key at `at` of out, linked to its neighbours `node` apart.
+void put_leaf(const HandKey& k, std::size_t i, int member, Bytes& out, std::size_t at) {
+  const HandLeaf& leaf = k.leaves[i];
   std::uint8_t* n = out.data() + at;
   const int entry = k.duplicates ? k.key_length : k.key_length + 4;
-  put16(n + 8, std::uint32_t(k.entries.size()));
-  put16(n + 10, std::uint32_t(k.entries.size() * entry));
+  if (i + 1 < k.leaves.size()) put32(n, std::uint32_t(at + node_size));
+  if (i > 0) put32(n + 4, std::uint32_t(at - node_size));
+  put16(n + 8, std::uint32_t(leaf.entries.size()));
+  put16(n + 10, std::uint32_t(leaf.entries.size() * entry));
   n[12] = 1;
   n[13] = std::uint8_t(member);
   std::uint8_t* p = n + node_header_size;
-  for (const KeyEntry& e : k.entries) {
-    if (!k.duplicates) {
-      put32(p, e.pos);
-      p += 4;
-    }
-    for (std::uint8_t b : e.key) *p++ = b;
-  }
-  std::uint8_t* high = n + node_header_size + key_capacities(k.key_length, k.duplicates).leaf_byte_limit;
-  for (int i = 0; i < k.key_length; ++i) high[i] = 0xFF;
+  for (const KeyEntry& e : leaf.entries) put_entry(p, e.pos, e.key, !k.duplicates);
+  p = n + node_header_size + key_capacities(k.key_length, k.duplicates).leaf_byte_limit;
+  put_entry(p, 0, high_key(k, leaf), false);
 }
+
+// An inner root at `at` over the key's leaves, which begin at `first`.
+void put_inner_root(const HandKey& k, int member, Bytes& out, std::size_t at, std::size_t first) {
+  std::uint8_t* n = out.data() + at;
+  put16(n + 8, std::uint32_t(k.leaves.size()));
+  put16(n + 10, std::uint32_t(k.leaves.size() * (k.key_length + 4)));
+  n[13] = std::uint8_t(member);
+  std::uint8_t* p = n + node_header_size;
+  for (std::size_t i = 0; i < k.leaves.size(); ++i)
+    put_entry(p, std::uint32_t(first + i * node_size), high_key(k, k.leaves[i]), true);
+}
+
+std::size_t nodes_of(const HandKey& k) { return k.leaves.size() + (k.leaves.size() > 1 ? 1 : 0); }
 
 }  // namespace
 
@@ -66,17 +88,20 @@ Bytes hand_fixed_file(int record_length, int growth_step, int mode, const std::v
 
 Bytes hand_index_file(int growth_step, int mode, int member_slots, const std::vector<HandKey>& keys) {
   const std::uint32_t area = index_header_area(member_slots);
-  std::size_t leaves = 0;
-  for (const HandKey& k : keys) leaves += k.entries.empty() ? 0 : 1;
-  Bytes out(area + leaves * node_size, 0);
-  std::uint32_t next_node = area;
+  std::size_t nodes = 0;
+  for (const HandKey& k : keys) nodes += nodes_of(k);
+  Bytes out(area + nodes * node_size, 0);
+  std::size_t next_node = area;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    HeaderBlock h = key_block(keys[i]);
-    if (!keys[i].entries.empty()) {
-      put_root_leaf(keys[i], int(i), out, next_node);
-      h.root = next_node;
-      next_node += node_size;
+    const HandKey& k = keys[i];
+    HeaderBlock h = key_block(k);
+    for (std::size_t l = 0; l < k.leaves.size(); ++l) put_leaf(k, l, int(i), out, next_node + l * node_size);
+    if (k.leaves.size() == 1) h.root = std::uint32_t(next_node);
+    if (k.leaves.size() > 1) {
+      h.root = std::uint32_t(next_node + k.leaves.size() * node_size);
+      put_inner_root(k, int(i), out, h.root, next_node);
     }
+    next_node += nodes_of(k) * node_size;
     if (i == 0) {
       h.growth_step = std::uint16_t(growth_step);
       h.mode = std::uint16_t(mode);

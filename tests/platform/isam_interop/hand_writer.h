@@ -10,11 +10,18 @@
 // A fixed data file holding `records` from the first slot on, no freed ones.
 Bytes hand_fixed_file(int record_length, int growth_step, int mode, const std::vector<Bytes>& records);
 
-// One key of an index: all its entries in one root leaf (none: an empty key).
+// One leaf: its entries in key order (with duplicates the key ends in the
+// position) and its high key, empty for all 0xFF (the rightmost leaf).
+struct HandLeaf {
+  std::vector<KeyEntry> entries;
+  Bytes high;
+};
+// One key of an index: no leaf is an empty key, one leaf is the root, more get
+// an inner root above them.
 struct HandKey {
   int key_length;
   bool duplicates;
-  std::vector<KeyEntry> entries;  // in key order; with duplicates the key ends in the position
+  std::vector<HandLeaf> leaves;
 };
 // An index file: keys[0] is the host key, keys[i] member i; member slots past
 // the keys given stay undefined (zero blocks).
