@@ -204,3 +204,21 @@ TEST_F(GoldenOnDisk, KeyLengthsAndDuplicates) {
     }
     EXPECT_EQ(isam_key_length(9), 2);
 }
+
+// The Workstation Catalog's index holds keys 7 to 13, the Archive History's
+// keys 17 to 26 (nine member slots, the last five undefined): the file
+// numbers inside stay taken, the next ones are free.
+TEST_F(GoldenOnDisk, MemberSlotsOfTheIndexes) {
+    make_workstation();
+    make_histories({'C'});
+    open_catalogs();
+    const struct {
+        int number, result;
+    } numbers[] = {{13, ISAM_BAD_FILE_NUMBER}, {14, 0}, {26, ISAM_BAD_FILE_NUMBER}, {27, 0}};
+    for (const auto& n : numbers) {
+        std::string path = root + "/scratch" + std::to_string(n.number);
+        EXPECT_EQ(isam_create_data(n.number, path.c_str(), 16, 1048, ISAM_PERMANENT), n.result) << n.number;
+        if (n.result == 0) isam_close(n.number, 0);
+    }
+    for (int key = 22; key <= 26; ++key) EXPECT_EQ(isam_key_length(key), 0) << key;
+}
