@@ -84,6 +84,37 @@ TEST_F(VarInterop, FreeingMergesForward) {
   EXPECT_EQ(v.records, (std::map<std::uint32_t, Bytes>{{c, d}}));
 }
 
+// A new record takes the smallest free space that holds it, the lowest position
+// among equal sizes, and keeps the whole space until data is written into it.
+TEST_F(VarInterop, NewRecordsTakeTheSmallestFittingSpace) {
+  std::string p = path("AVPA.RVK");
+  ASSERT_EQ(isam_create_data(3, p.c_str(), 2, 1048, ISAM_PERMANENT | ISAM_VARIABLE), 0);
+  const int sizes[] = {100, 50, 300, 100, 120, 10};
+  std::vector<IsamPos> pos;
+  for (int n : sizes) pos.push_back(isam_new_vrecord(3, n));
+  Bytes d = data_bytes(300, 4);
+  for (std::size_t i = 0; i < pos.size(); ++i)
+    ASSERT_EQ(isam_write_vrecord(3, pos[i], d.data(), sizes[i]), 0);
+  for (std::size_t i : {3, 0, 1}) ASSERT_EQ(isam_free_vrecord(3, pos[i]), 0);  // each followed by one in use
+  struct Case {
+    int length;
+    IsamPos want;  // 0: carved from the end
+    int written;
+  } cases[] = {{60, pos[0], 60}, {60, pos[3], 20}, {1, pos[1], 1}, {101, 0, 101}};
+  for (const Case& c : cases) {
+    IsamPos got = isam_new_vrecord(3, c.length);
+    if (c.want) EXPECT_EQ(got, c.want) << c.length;
+    else EXPECT_GT(got, pos.back()) << c.length;
+    ASSERT_EQ(isam_write_vrecord(3, got, d.data(), c.written), 0);
+  }
+  ASSERT_EQ(isam_close(3, 0), 0);
+  VarView v = reread_var(p);
+  EXPECT_EQ(space_at(v, pos[0])->space_length, 100) << "rest 40: kept whole";
+  EXPECT_EQ(space_at(v, pos[3])->space_length, 20) << "rest 80: cut";
+  EXPECT_EQ(space_at(v, pos[3] + 26)->space_length, 100 - 20 - 6);
+  EXPECT_EQ(v.space_keys.size(), 1u);
+}
+
 // A long run of new, written, freed and rewritten records of mixed lengths, with
 // enough free spaces to split the space index: the reader's records must be the
 // model's, and the space index exactly the free spaces (the reader checks that).
