@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/dos/dos_env.h"
 #include "platform/dos/dos_path.h"
+#include "platform/video/screen.h"
 #include "platform/wfc/wfc.h"
 #include "shell/attributes.h"
 #include "shell/draw.h"
@@ -73,24 +73,21 @@ Window windows[window_count];
 int video_mode_at_start = 3;
 int screen_attribute_at_start = 0x07;
 
-// Defines every window but the whole screen one (set_up_screen sets that
-// first, which clears the screen) and sets those shown at start.
-void define_fixed_windows()
+// Defines one window of the table; sets it when it is shown at start.
+void define_window(int id)
 {
-    for (int i = W_TITLE; i < window_count; ++i) {
-        const WindowLayout& s = layouts[i];
-        Window* w = &windows[i];
-        defs_wn(w, s.row, s.col, s.rows, s.cols, s.border);
-        w->border_attr = s.border_attr;
-        w->attr = s.attr;
-        w->margin_left = s.margin_left;
-        w->margin_right = s.margin_right;
-        w->save_under = s.save_under;
-        w->options = s.options;
-        w->title = s.title;
-        w->title_place = s.title_place;
-        if (s.shown_at_start) set_wn(w);
-    }
+    const WindowLayout& s = layouts[id];
+    Window* w = &windows[id];
+    defs_wn(w, s.row, s.col, s.rows, s.cols, s.border);
+    w->border_attr = s.border_attr;
+    w->attr = s.attr;
+    w->margin_left = s.margin_left;
+    w->margin_right = s.margin_right;
+    w->save_under = s.save_under;
+    w->options = s.options;
+    w->title = s.title;
+    w->title_place = s.title_place;
+    if (s.shown_at_start) set_wn(w);
 }
 
 // Opens the help file: along the search path, else beside the program or in
@@ -165,16 +162,16 @@ void set_up_screen()
 {
     Window* whole = &windows[W_WHOLE];
     video_mode_at_start = rd_mode();
-    defs_wn(whole, 0, 0, 25, 80, BDR_NONE);
+    // The cursor and the attribute of the screen as the program found it.
+    defs_wn(whole, 0, 0, screen_rows, screen_cols, BDR_NONE);
     whole->margin_left = whole->margin_right = 0;
     rd_csr(whole);
     const int attr = vo_att(whole);
     if (attr >= 0) screen_attribute_at_start = attr;
-    whole->attr = ATTR_BACKGROUND;
-    set_wn(whole);
+    define_window(W_WHOLE);   // attribute 38: setting it clears the screen
     csr_hide();
 
-    define_fixed_windows();
+    for (int id = W_WHOLE + 1; id < window_count; ++id) define_window(id);
     file_window()->field = mf_def(file_window()->field, file_field_rows, file_field_width);
     set_mf_markers(false);
     define_menu_windows();
