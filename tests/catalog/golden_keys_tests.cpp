@@ -167,7 +167,7 @@ TEST_F(GoldenOnDisk, RuleKeysEndInTheirPosition) {
     std::uint8_t key[key_rule_size];
     IsamPos root_rule = 0;
     Bytes root_key;
-    std::vector<IsamPos> spec3;
+    std::vector<IsamPos> weight_3;
     for (IsamPos pos = isam_first_key(key_rule, key); pos; pos = isam_next_key(key_rule, key)) {
         Bytes k(key, key + key_rule_size);
         EXPECT_EQ(first_difference(Bytes(k.begin() + 16, k.end()), high_first(pos)), "") << pos;
@@ -175,12 +175,12 @@ TEST_F(GoldenOnDisk, RuleKeysEndInTheirPosition) {
             root_rule = pos;
             root_key = k;
         }
-        if (k[14] == 3) spec3.push_back(pos);
+        if (k[14] == 3) weight_3.push_back(pos);
     }
     ASSERT_NE(root_rule, 0u);
     EXPECT_EQ(first_difference(root_key, concat({{0x5C, 0x00}, txt("", 12), {0x00, 0x00}, high_first(root_rule)})), "");
-    ASSERT_EQ(spec3.size(), 2u);
-    EXPECT_LT(spec3[0], spec3[1]);
+    ASSERT_EQ(weight_3.size(), 2u);
+    EXPECT_LT(weight_3[0], weight_3[1]);
 }
 
 // Only key 19 takes one value for several records; every other key of both
