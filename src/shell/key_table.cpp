@@ -76,14 +76,14 @@ int quit_key(int) { return K_ALT_Q; }
 int help_key(int) { show_help(help_context()); return no_new_key; }
 int command_key(int) { open_command_window(); return no_new_key; }
 int date_filter_key(int) { open_date_filter(); return no_new_key; }
-int sort_key(int) { next_sort_key(); return no_new_key; }
+int sort_order_key(int) { next_sort_key(); return no_new_key; }
 int starname_key(int) { open_starname_filter(); return no_new_key; }
 
 int f10(int key) { return refused_while_editing(quit_key, key); }
 int f2_to_f4(int key) { return refused_while_editing(later, key); }
 int f5(int key) { return refused_while_editing(command_key, key); }
 int f7(int key) { return refused_while_editing(date_filter_key, key); }
-int f8(int key) { return refused_while_editing(sort_key, key); }
+int f8(int key) { return refused_while_editing(sort_order_key, key); }
 int star(int key) { return refused_while_editing(starname_key, key); }
 
 int left_right(int) { return tree_focus() ? to_file_list() : to_tree(); }
