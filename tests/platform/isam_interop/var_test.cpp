@@ -115,6 +115,32 @@ TEST_F(VarInterop, NewRecordsTakeTheSmallestFittingSpace) {
   EXPECT_EQ(v.space_keys.size(), 1u);
 }
 
+// The rest cut off by a short write is freed at once, and so merges with a free
+// space behind it; two free spaces whose sum the 16-bit space length cannot hold
+// stay apart.
+TEST_F(VarInterop, FreedRestsMergeWithinTheSpaceLength) {
+  std::string p = path("AVPA.RVK");
+  ASSERT_EQ(isam_create_data(3, p.c_str(), 2, 1048, ISAM_PERMANENT | ISAM_VARIABLE), 0);
+  Bytes d = data_bytes(40000, 6);
+  IsamPos a = isam_new_vrecord(3, 200), b = isam_new_vrecord(3, 50), c = isam_new_vrecord(3, 10);
+  IsamPos big = isam_new_vrecord(3, 40000), huge = isam_new_vrecord(3, 30000), last = isam_new_vrecord(3, 10);
+  for (IsamPos pos : {b, c, last}) ASSERT_EQ(isam_write_vrecord(3, pos, d.data(), 10), 0);
+  ASSERT_EQ(isam_write_vrecord(3, big, d.data(), 40000), 0);
+  ASSERT_EQ(isam_write_vrecord(3, huge, d.data(), 30000), 0);
+  ASSERT_EQ(isam_free_vrecord(3, b), 0);
+  ASSERT_EQ(isam_write_vrecord(3, a, d.data(), 10), 0);  // rest 190: cut, and freed next to b
+  ASSERT_EQ(isam_free_vrecord(3, huge), 0);
+  ASSERT_EQ(isam_free_vrecord(3, big), 0);
+  ASSERT_EQ(isam_close(3, 0), 0);
+  VarView v = reread_var(p);
+  EXPECT_EQ(space_at(v, a)->space_length, 10);
+  ASSERT_NE(space_at(v, a + 16), nullptr);
+  EXPECT_EQ(space_at(v, a + 16)->space_length, 184 + 6 + 50) << "the rest took b in";
+  EXPECT_EQ(space_at(v, big)->space_length, 40000);
+  EXPECT_EQ(space_at(v, huge)->space_length, 30000);
+  EXPECT_EQ(space_at(v, huge)->mark, 0xFDFD);
+}
+
 // A long run of new, written, freed and rewritten records of mixed lengths, with
 // enough free spaces to split the space index: the reader's records must be the
 // model's, and the space index exactly the free spaces (the reader checks that).
