@@ -72,8 +72,10 @@ IndexView read_index(const Bytes& file, Findings& f) {
   std::set<std::uint32_t> owned;
   for (const auto& [member, kh] : keys) {
     if (kh.key_length < 1 || kh.key_length > 64) continue;
-    const TreeShape shape{kh.key_length, kh.duplicates == 1, kh.leaf_byte_limit, kh.node_byte_limit,
-                          member};
+    // Walked with the capacities the key length gives, not the stored ones,
+    // which were checked above and may be anything in a damaged file.
+    const KeyCapacities cap = key_capacities(kh.key_length, kh.duplicates == 1);
+    const TreeShape shape{kh.key_length, kh.duplicates == 1, cap.leaf_byte_limit, cap.node_byte_limit, member};
     TreeWalk w = walk_tree(kh.root, shape, node_at, f);
     for (std::uint32_t n : w.nodes)
       if (!owned.insert(n).second) f.note("node %u belongs to two keys", n);

@@ -44,6 +44,8 @@ TEST_F(ReaderFaults, BrokenIndexNodesAreNoticed) {
       {"root", [](Bytes& f) { put32(f.data() + 40, root_of(f) + 1); }},
       {"node shared by two keys", [](Bytes& f) { put32(f.data() + 64 + 40, first_leaf(f)); }},
       {"capacity", [](Bytes& f) { put16(f.data() + 54, 82); }},
+      {"leaf byte limit past the node", [](Bytes& f) { put16(f.data() + 50, 600); }},
+      {"duplicates on a 2-byte key", [](Bytes& f) { f[18] = 1; }},
       {"logical end", [](Bytes& f) { put32(f.data() + 28, get32(f.data() + 28) + 512); }},
   };
   Findings clean;

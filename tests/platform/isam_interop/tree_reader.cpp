@@ -96,6 +96,10 @@ std::vector<std::uint32_t> check_level(const std::vector<std::uint32_t>& level,
 TreeWalk walk_tree(std::uint32_t root, const TreeShape& s, const NodeAt& node_at, Findings& f) {
   TreeWalk w;
   if (root == 0) return w;
+  if (s.duplicates && s.key_length < 4) {
+    f.note("member %d: a key with duplicates shorter than its 4 position bytes", s.member);
+    return w;
+  }
   std::vector<std::uint32_t> level{root};
   std::vector<Bound> bounds{{Bytes(), all_ff(s.key_length)}};
   std::set<std::uint32_t> seen;
