@@ -22,9 +22,18 @@ tmux_require() { command -v tmux >/dev/null 2>&1; }
 
 tmux_cmd() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
 
+# The server ends when its last session does, and a session started at that
+# moment can meet the dying server ("server exited unexpectedly"); a session
+# that only sleeps keeps the server up until tmux_stop_all.
+tmux_keep_server() {
+    tmux_cmd has-session -t _keep 2>/dev/null ||
+        tmux_cmd new-session -d -s _keep "sleep 86400" >/dev/null
+}
+
 # tmux_start NAME COLS ROWS TERM COMMAND: the pane stays when the command ends.
 tmux_start() {
     local name=$1 cols=$2 rows=$3 term=$4
+    tmux_keep_server
     printf '%s\n' "$5" >"$TMUX_WORK/$name.sh"
     tmux_cmd new-session -d -s "$name" -x "$cols" -y "$rows" \
         "env LANG=C.UTF-8 TERM=$term ${TMUX_ENV:-} /bin/sh $TMUX_WORK/$name.sh" \; \
