@@ -124,6 +124,35 @@ TEST_F(HandMade, TheKitWalksATreeOfAnotherShape) {
   EXPECT_EQ(v.depth[0], 2);
 }
 
+// A variable file of another writer: a record, a free space in its space index,
+// another record. The kit reads, reuses the free space and frees beside it.
+TEST_F(HandMade, TheKitUsesAHandMadeVariableFile) {
+  const Bytes root{'\\', 0}, ovx{'\\', 'O', 'V', 'X', 0};
+  const Bytes file = hand_var_file(2, 1048, ISAM_SHARED | ISAM_VARIABLE,
+                                   {{false, 20, root}, {true, 100, {}}, {false, 30, ovx}});
+  {
+    Findings f;
+    VarView mine = read_var(file, f);
+    ASSERT_TRUE(f.problems.empty()) << f.text();
+    ASSERT_EQ(mine.space_keys.size(), 1u);
+  }
+  const std::uint32_t first = 518, spare = first + 20 + 6, third = spare + 100 + 6;
+  const std::string p = path("HAND.VAR");
+  ASSERT_TRUE(write_bytes(p, file));
+  ASSERT_EQ(isam_open(2, p.c_str(), ISAM_SHARED), 0) << isam_error();
+  std::uint8_t buffer[130];
+  ASSERT_EQ(isam_read_vrecord(2, third, buffer, sizeof buffer), 0);
+  EXPECT_EQ(Bytes(buffer, buffer + 5), ovx);
+  EXPECT_EQ(isam_vrecord_length(2, first), 2);
+  EXPECT_EQ(isam_new_vrecord(2, 90), spare);
+  ASSERT_EQ(isam_write_vrecord(2, spare, "\\A", 3), 0);  // rest 97: cut
+  ASSERT_EQ(isam_free_vrecord(2, first), 0);
+  ASSERT_EQ(isam_close(2, 0), 0);
+  VarView v = reread_var(p);
+  EXPECT_EQ(v.records, (std::map<std::uint32_t, Bytes>{{spare, Bytes{'\\', 'A', 0}}, {third, ovx}}));
+  EXPECT_EQ(v.space_keys.size(), 2u) << "the freed first space and the rest cut from the spare";
+}
+
 // One field of a hand-made header changed, and the error the kit's open gives.
 TEST_F(HandMade, OpeningRefusesHeadersOutsideTheFormat) {
   struct Case {

@@ -86,6 +86,43 @@ Bytes hand_fixed_file(int record_length, int growth_step, int mode, const std::v
   return out;
 }
 
+Bytes hand_var_file(int record_length, int growth_step, int mode, const std::vector<HandSpace>& spaces) {
+  Bytes out(var_header_area, 0);
+  HandKey index{6, true, {{{}, {}}}};
+  for (const HandSpace& sp : spaces) {
+    const std::size_t at = out.size();
+    out.resize(at + 6 + sp.space_length, 0);
+    put16(out.data() + at, sp.free ? 0xFDFD : 0xFAFA);
+    put16(out.data() + at + 2, sp.space_length);
+    if (sp.free) {
+      Bytes key{std::uint8_t(sp.space_length >> 8), std::uint8_t(sp.space_length), 0, 0, 0, 0};
+      put32_high_first(key.data() + 2, std::uint32_t(at + 6));
+      index.leaves[0].entries.push_back({key, std::uint32_t(at + 6)});
+    } else {
+      put16(out.data() + at + 4, std::uint32_t(sp.data.size()));
+      std::copy(sp.data.begin(), sp.data.end(), out.begin() + at + 6);
+    }
+  }
+  HeaderBlock h = key_block(index);
+  h.kind = 2;
+  h.record_length = std::uint16_t(record_length);
+  h.growth_step = std::uint16_t(growth_step);
+  h.mode = std::uint16_t(mode);
+  if (!index.leaves[0].entries.empty()) {
+    std::sort(index.leaves[0].entries.begin(), index.leaves[0].entries.end());
+    const std::size_t at = out.size();
+    out.resize(at + 6 + node_size, 0);
+    put16(out.data() + at, 0xFBFB);
+    put16(out.data() + at + 2, node_size);
+    put16(out.data() + at + 4, node_size);
+    put_leaf(index, 0, 0, out, at + 6);
+    h.root = std::uint32_t(at + 6);
+  }
+  h.logical_end = h.physical_end = std::uint32_t(out.size() - 1);
+  encode_header(h, out, 0);
+  return out;
+}
+
 Bytes hand_index_file(int growth_step, int mode, int member_slots, const std::vector<HandKey>& keys) {
   const std::uint32_t area = index_header_area(member_slots);
   std::size_t nodes = 0;

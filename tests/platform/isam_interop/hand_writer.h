@@ -10,6 +10,16 @@
 // A fixed data file holding `records` from the first slot on, no freed ones.
 Bytes hand_fixed_file(int record_length, int growth_step, int mode, const std::vector<Bytes>& records);
 
+// A variable data file of the given spaces in order (a free space is marked
+// 0xFDFD, one in use holds `data`), then one space index node whose only leaf
+// lists the free spaces.
+struct HandSpace {
+  bool free;
+  std::uint16_t space_length;
+  Bytes data;
+};
+Bytes hand_var_file(int record_length, int growth_step, int mode, const std::vector<HandSpace>& spaces);
+
 // One leaf: its entries in key order (with duplicates the key ends in the
 // position) and its high key, empty for all 0xFF (the rightmost leaf).
 struct HandLeaf {
