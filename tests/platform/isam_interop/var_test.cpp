@@ -107,12 +107,20 @@ TEST_F(VarInterop, NewRecordsTakeTheSmallestFittingSpace) {
     else EXPECT_GT(got, pos.back()) << c.length;
     ASSERT_EQ(isam_write_vrecord(3, got, d.data(), c.written), 0);
   }
+  // A reused space is in use from the moment it is handed out: freeing the one
+  // before it, before anything is written into it, must not swallow it.
+  IsamPos again = isam_new_vrecord(3, 5);
+  ASSERT_EQ(again, pos[3] + 26);
+  ASSERT_EQ(isam_free_vrecord(3, pos[3]), 0);
+  ASSERT_EQ(isam_write_vrecord(3, again, d.data(), 5), 0);
   ASSERT_EQ(isam_close(3, 0), 0);
   VarView v = reread_var(p);
+  EXPECT_EQ(space_at(v, pos[3])->space_length, 20) << "freed alone";
+  EXPECT_EQ(v.records.at(again), Bytes(d.begin(), d.begin() + 5));
   EXPECT_EQ(space_at(v, pos[0])->space_length, 100) << "rest 40: kept whole";
-  EXPECT_EQ(space_at(v, pos[3])->space_length, 20) << "rest 80: cut";
-  EXPECT_EQ(space_at(v, pos[3] + 26)->space_length, 100 - 20 - 6);
-  EXPECT_EQ(v.space_keys.size(), 1u);
+  EXPECT_EQ(space_at(v, again)->space_length, 5) << "the rest of pos[3] (74), cut again at 5";
+  EXPECT_EQ(space_at(v, again + 11)->space_length, 74 - 5 - 6);
+  EXPECT_EQ(v.space_keys.size(), 2u);
 }
 
 // The rest cut off by a short write is freed at once, and so merges with a free
