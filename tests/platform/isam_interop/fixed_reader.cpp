@@ -11,20 +11,6 @@
 //        1    4  position of the next freed record, 0 = end of the chain
 //        5    -  left as it was
 
-void check_ends(const Bytes& file, const HeaderBlock& h, std::uint32_t area, Findings& f) {
-  if (h.logical_end + 1 < area) f.note("logical end %u inside the header area", h.logical_end);
-  if (h.physical_end < h.logical_end)
-    f.note("physical end %u below the logical end %u", h.physical_end, h.logical_end);
-  if (file.size() < std::size_t(h.logical_end) + 1)
-    f.note("file of %zu bytes ends before the logical end %u", file.size(), h.logical_end);
-  if (h.physical_end > h.logical_end) {
-    if (file.size() < std::size_t(h.physical_end) + 1)
-      f.note("file of %zu bytes ends before the physical end %u", file.size(), h.physical_end);
-    else if (file[h.physical_end] != 0xFF)
-      f.note("no 0xFF byte at the physical end %u", h.physical_end);
-  }
-}
-
 FixedView read_fixed(const Bytes& file, Findings& f) {
   FixedView v;
   HeaderBlock& h = v.header;

@@ -1,11 +1,12 @@
-// Header blocks, the capacities of a key, and the header area of each kind.
+// Header blocks, the capacities of a key, the header area of each kind and the
+// growth fields every kind shares.
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "platform/isam_interop/check.h"
 #include "platform/isam_interop/le.h"
-#include "platform/isam_interop/reader.h"
 
 // Header block (64 bytes; the host at 0, member i of an index at 64 * i)
 //   OFFSET SIZE  FIELD
@@ -103,6 +104,20 @@ KeyCapacities key_capacities(int k, bool duplicates) {
     c.leaf_byte_limit = (k + 4) * c.node_capacity - k;
   }
   return c;
+}
+
+void check_ends(const Bytes& file, const HeaderBlock& h, std::uint32_t area, Findings& f) {
+  if (h.logical_end + 1 < area) f.note("logical end %u inside the header area", h.logical_end);
+  if (h.physical_end < h.logical_end)
+    f.note("physical end %u below the logical end %u", h.physical_end, h.logical_end);
+  if (file.size() < std::size_t(h.logical_end) + 1)
+    f.note("file of %zu bytes ends before the logical end %u", file.size(), h.logical_end);
+  if (h.physical_end > h.logical_end) {
+    if (file.size() < std::size_t(h.physical_end) + 1)
+      f.note("file of %zu bytes ends before the physical end %u", file.size(), h.physical_end);
+    else if (file[h.physical_end] != 0xFF)
+      f.note("no 0xFF byte at the physical end %u", h.physical_end);
+  }
 }
 
 std::uint32_t fixed_header_area(int record_length) {
