@@ -28,7 +28,7 @@ constexpr int isam_kind_variable = 2;
 //        8    2  mode of the last opening (variable always with 4; member 0xFFFF)
 //       10    2  kind: 0 fixed data, 1 index, 2 variable data
 //       12    4  reserved
-//       16    1  update mark: 0, or 99 while the file is being updated
+//       16    1  update mark: 0, or 99 while an unshared opening updates it
 //       17    1  key type, 0
 //       18    1  duplicates: 1 allowed (and in data files), 0 unique
 //       19    1  reserved

@@ -15,7 +15,7 @@ struct Container {
     ContainerHeaders hd;
     std::vector<KeyShape> shapes;   // capacities of each block's key, computed once
     int number = 0;        // file number of the host
-    bool updating = false; // update mark set on disk in this opening
+    bool updating = false; // first change of this opening made (mark set when unshared)
     bool written = false;  // something was written: sync on close
 };
 
