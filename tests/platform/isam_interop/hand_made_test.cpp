@@ -173,6 +173,7 @@ TEST_F(HandMade, OpeningRefusesHeadersOutsideTheFormat) {
       {"key length", true, 58, 2, 65, ISAM_KEY_TOO_LONG},
       {"members", true, 60, 2, 32, ISAM_BAD_MEMBER},
       {"host claims to be a member", true, 62, 2, 1, ISAM_BAD_MEMBER},
+      {"member block with another number", true, 64 + 62, 2, 2, ISAM_BAD_MEMBER},
       {"record length", false, 4, 2, 4, ISAM_RECORD_TOO_SHORT},
   };
   for (const Case& c : cases) {
