@@ -49,6 +49,9 @@ int program_start(int argc, char** argv)
     char start[DOS_CWD_SIZE];
     set_start_path(current_dir(start, sizeof start) ? start : "");
 
+    // The file list's view settings as every run begins: extension order and
+    // the default date range.
+    set_sort_key(SortKey::extension);
     date_range_init();
     set_up_screen();
     catalog_startup();
