@@ -5,6 +5,7 @@
 #include "shell/help.h"
 #include "shell/main_loop.h"
 #include "shell/menus.h"
+#include "shell/messages.h"
 #include "shell/program.h"
 
 namespace {
@@ -48,6 +49,9 @@ int run_menu(int which)
     case K_LEFT: return menu_table((which + menu_count - 1) % menu_count).alt_key;
     case K_F1:
         show_help(menu_table(which).help_context);
+        // Without help (928, 927) the menu stays closed: reopened, its bar
+        // would cover the message before it could be read.
+        if (message_shown()) return no_new_key;
         return menu_table(which).alt_key;
     default:
         break;
