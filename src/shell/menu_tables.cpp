@@ -98,6 +98,7 @@ void define_pull_down(Window* w, int row, int col, int rows, int cols, int borde
     w->attr = ATTR_MENU;
     w->margin_left = w->margin_right = margins;
     w->save_under = true;
+    w->title_place = TITLE_TOP_CENTRE;
     w->help_window = help_line_window();
 }
 
@@ -121,7 +122,6 @@ void define_menu_windows()
         const MenuTable& t = tables[i];
         define_pull_down(&windows[i], t.row, t.col, t.rows, t.cols, ATTR_MENU, 1);
         windows[i].title = t.title;
-        windows[i].title_place = TITLE_TOP_CENTRE;
     }
     define_pull_down(&rules_window, 15, 6, 8, 21, ATTR_KIT_DEFAULT, 2);
 }
