@@ -1,7 +1,10 @@
 // list_files: the file list of the current directory rebuilt from the disk
 // and the Archive History, sorted, with the cursor kept on the file it was on.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "browser/browser.h"
 #include "browser/browser_internal.h"
@@ -32,6 +35,11 @@ char listed_dir[dir_text_size];      // "C:\PATH" of the last listing
 char path_now[dir_path_max + 1] = "\\";
 
 Window list_wait_window;
+
+// Files on disk that the date filter left out of this listing: they are still
+// on disk, so the history pass must not show them as files only the archive
+// holds (nor hand them to the tagging commands as deleted files).
+std::vector<std::string> dated_out;
 
 constexpr int attr_row = 38;
 constexpr int attr_filter = 42;
@@ -72,6 +80,7 @@ void register_subdirectory(const char* name)
 // Files on disk; false when the list is full.
 bool disk_pass()
 {
+    dated_out.clear();
     if (critical_error_flag() != 0) return true;
     std::uint8_t record[FIND_RECORD_SIZE];
     for (int result = find_first(starname_filter(), search_attributes, record); result == 0;
@@ -86,7 +95,10 @@ bool disk_pass()
             if (entry.name[0] != '.') register_subdirectory(entry.name);
             continue;
         }
-        if (filter_on() && !date_in_range(entry.packed())) continue;
+        if (filter_on() && !date_in_range(entry.packed())) {
+            dated_out.emplace_back(entry.name);
+            continue;
+        }
         const char* row = format_disk_row(record);
         if (!append_row(row, minute_of(packed_to_time(entry.packed()))) || file_row_count() > file_list_max - 1) {
             post_message(935);
@@ -97,6 +109,8 @@ bool disk_pass()
     if (critical_error_flag() != 0) cannot_access();
     return true;
 }
+
+bool dated_out_on_disk(const char* name) { return std::binary_search(dated_out.begin(), dated_out.end(), name); }
 
 void read_fixed(int file, IsamPos pos, std::uint8_t* bytes) { check_isam(isam_read_record(file, pos, bytes)); }
 
@@ -130,6 +144,7 @@ void history_pass()
 {
     std::uint16_t dir = 0;
     if (!find_dir_entry(path_now, &dir)) return;
+    std::sort(dated_out.begin(), dated_out.end());
     std::uint8_t start[key_file_size], key[key_file_size];
     file_key(dir, "", start);
     for (IsamPos pos = isam_find_ge(key_file, start, key); pos != 0 && std::memcmp(key, start, 2) == 0;
@@ -140,7 +155,9 @@ void history_pass()
         }
         char name[name_field_size + 1];
         from_name_field(key + 2, name);
-        if (starname_match(starname_filter(), name) != 0 || note_name(name, 0) != 0) continue;
+        if (starname_match(starname_filter(), name) != 0 || note_name(name, 0) != 0 ||
+            dated_out_on_disk(name))
+            continue;
         if (!history_row(name, pos)) return;
     }
     check_isam(isam_error());
