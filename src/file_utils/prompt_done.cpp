@@ -1,5 +1,7 @@
 // Enter on a status-window prompt: the completion of its kind, and the two
 // filter prompts of the file list that complete here.
+#include <cstring>
+
 #include "browser/browser.h"
 #include "file_utils/edit_record.h"
 #include "file_utils/line_editor.h"
@@ -42,6 +44,14 @@ int prompt_done(int key)
         }
         break;
     case prompt_starname:
+        // The filter is a pattern of names in the listed directory. A drive
+        // or a path in it would make the listing search another directory,
+        // show its files as this one's and register its sub-directories
+        // under this one: refused like a wrong range.
+        if (std::strpbrk(line, ":\\/") != nullptr) {
+            bell();
+            return 1;
+        }
         set_starname_filter(line);
         break;
     case prompt_copy: case prompt_new_drive: case prompt_move:
