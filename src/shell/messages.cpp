@@ -60,6 +60,9 @@ void report(int severity, int number, const char* text, const char* second) {
         if (severity == severity_fatal) call_shut_down(nullptr);
         return;
     }
+    // The message that ends the program is the one to read: it takes the
+    // place of a notice still shown instead of being dropped.
+    if (severity == severity_fatal) clear_message();
     show_message(number, text, second);
     if (severity == severity_fatal) end_after_key();
 }

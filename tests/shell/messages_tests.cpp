@@ -133,6 +133,25 @@ TEST_F(MessageWindowDeathTest, AFatalReportWaitsForAKeyThenShutsDownQuietly) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A shut-down that tells the test what row 24 showed when it was called.
+void row_24_shut_down(const char*) {
+    std::fprintf(stderr, "row 24 [%s]\n", row_text(24).c_str());
+    std::exit(0);
+}
+
+TEST_F(MessageWindowDeathTest, AFatalReportReplacesANoticeStillShown) {
+    // A notice of the same operation is on the screen when the fatal error
+    // comes: the program must not end on a message that is not the reason.
+    EXPECT_EXIT(
+        {
+            load_keys("x");
+            install_shut_down(row_24_shut_down);
+            post_message(934, {"C:\\GONE"});
+            post_message(811);
+        },
+        ::testing::ExitedWithCode(0), "row 24 \\[   811: Internal error; ");
+}
+
 std::string handled;
 void test_handler(int severity, int number, const char* line) {
     handled += std::to_string(severity) + "/" + std::to_string(number) + ":" + line + "|";
