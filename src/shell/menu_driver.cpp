@@ -28,6 +28,10 @@ bool ends_menu(int key)
     }
 }
 
+// Whether the last menu ended on a key of ends_menu: its result is then a
+// key code, even where it looks like an item number (Tab is 9).
+bool ended_by_key = false;
+
 bool moves_highlight(int key)
 {
     return key == K_UP || key == K_DOWN || key == K_HOME || key == K_END || key == K_PGUP || key == K_PGDN;
@@ -80,8 +84,11 @@ struct MenuRun {
 
 }  // namespace
 
+bool menu_ended_by_key() { return ended_by_key; }
+
 int menu(Window* w, int item_count, int item_width, int columns, int first_item)
 {
+    ended_by_key = false;
     MenuField* f = w->field;
     if (!f || item_count < 1 || item_width < 1 || columns < 1) return -1;
     const int saved_width = f->disp_width;
@@ -113,7 +120,10 @@ int menu(Window* w, int item_count, int item_width, int columns, int first_item)
 
     for (;;) {
         const int key = read_key();
-        if (ends_menu(key)) return finish(key);
+        if (ends_menu(key)) {
+            ended_by_key = true;
+            return finish(key);
+        }
         if (key == K_ENTER) return finish(run.current());
         if (key == K_ESC || key == K_CTRL_F) return finish(0);
 

@@ -56,7 +56,7 @@ int run_menu(int which)
     default:
         break;
     }
-    if (result >= 0 && result <= 9) {
+    if (result >= 0 && result <= 9 && !menu_ended_by_key()) {
         dispatchers[which](result);
         return no_new_key;
     }

@@ -56,6 +56,9 @@ int open_pull_down(int which);
 // The window carries the item field, the help-line field (or none) and the
 // help-line window.
 int menu(Window* w, int item_count, int item_width, int columns, int first_item);
+// Whether the last menu handed on the key that closed it: Tab gives 9, which
+// is then a key and not item 9.
+bool menu_ended_by_key();
 
 // The Display menu's dispatcher.
 void display_dispatch(int item);
