@@ -15,7 +15,13 @@
 
 namespace {
 
-bool holds_directory(const DirLine* line) { return line && line->state != dir_spacer && line->number != 0; }
+// A built line that is no spacer; its number may be 0, which a directory can
+// hold as well as any other.
+bool holds_directory(int n)
+{
+    const DirLine* line = dir_line(n);
+    return line && n <= last_tree_line() && line->state != dir_spacer;
+}
 
 // The line from which the missing directories down to line `to` can be made:
 // the nearest line at or above it that exists on disk or could be made.
@@ -25,7 +31,7 @@ int made_or_existing(int to)
     char path[dir_path_max + 1];
     for (int n = to; n >= 0; --n) {
         DirLine* line = dir_line(n);
-        if (!holds_directory(line) && n > 0) continue;
+        if (!holds_directory(n)) continue;
         if (!line_path(*line, path)) continue;
         if (make_dir(path) == 0) {
             line->state = dir_created;
@@ -63,8 +69,8 @@ void change_to_or_above(char* path)
 int enter_directory()
 {
     ListState* list = tree_list();
-    DirLine* line = list ? dir_line(list->cur) : nullptr;
-    if (!holds_directory(line) && !(line && list->cur == 0)) return 0;
+    if (list == nullptr || !holds_directory(list->cur)) return 0;
+    DirLine* line = dir_line(list->cur);
     char path[dir_path_max + 1];
     if (!line_path(*line, path)) return 0;
     if (line->state != dir_history_only) {
@@ -77,7 +83,7 @@ int enter_directory()
     char below[dir_path_max + 1];
     for (int n = from + 1; n <= list->cur; ++n) {
         DirLine* next = dir_line(n);
-        if (!holds_directory(next) || next->state == dir_on_disk || !line_path(*next, below)) continue;
+        if (!holds_directory(n) || next->state == dir_on_disk || !line_path(*next, below)) continue;
         if (make_dir(below) == 0) next->state = dir_created;
     }
     list_redraw(tree_window());

@@ -97,7 +97,9 @@ const char* tree_text(int n, char* buffer)
     }
     DirLine* line = dir_line(n);
     if (line == nullptr) return nullptr;
-    if (n > last_tree_line() && tree_line(n) == 0) return nullptr;
+    // Built or not tells the end, not the number: 0 is also a directory's.
+    if (n > last_tree_line()) tree_line(n);
+    if (n > last_tree_line()) return nullptr;
     if (n + 1 > last_tree_line() && n + 1 < tree_max_lines) tree_line(n + 1);
     if (line->state == dir_spacer) return is_spacer(n + 1) ? nullptr : spacer_text(*line, buffer);
     test_on_disk(*line);

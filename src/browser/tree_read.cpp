@@ -59,7 +59,9 @@ void read_tree()
     int found = -1;
     for (int n = 0; n < tree_max_lines; ++n) {
         const DirLine* line = dir_line(n);
-        if (n > last_tree_line() && tree_line(n) == 0) break;
+        // A line is there when it was built: 0 is also a directory's number.
+        if (n > last_tree_line()) tree_line(n);
+        if (n > last_tree_line()) break;
         if (line->state != dir_spacer && line->number == current) {
             found = n;
             break;
