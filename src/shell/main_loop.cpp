@@ -31,7 +31,10 @@ int prepare()
 {
     place_cursor();
     const int key = read_key();
-    while (ki_chk() == key) read_key();
+    // A burst of identical keys (a key held down) is taken as one, but not by
+    // a prompt: there every key typed or pasted counts, so ".." stays "..".
+    if (!active_editor())
+        while (ki_chk() == key) read_key();
     set_critical_error_flag(0);
     csr_hide();
     return key;
