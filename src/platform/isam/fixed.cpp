@@ -30,7 +30,8 @@ int check_position(const Container& c, IsamPos pos) {
 IsamPos isam_new_record(int file) {
     Container* c = data_file(file, isam_kind_fixed);
     if (!c) return 0;
-    if (int r = begin_update(*c)) {
+    UpdateScope update(*c);
+    if (int r = update.start()) {
         set_error(r);
         return 0;
     }
@@ -57,7 +58,8 @@ int isam_free_record(int file, IsamPos pos) {
     if (int r = check_position(*c, pos)) return fail(r);
     IsamHeader& h = c->hd.blocks[0];
     if (pos == h.delete_chain) return fail(ISAM_FREED_TWICE);
-    if (int r = begin_update(*c)) return fail(r);
+    UpdateScope update(*c);
+    if (int r = update.start()) return fail(r);
     std::uint8_t* p = c->map.base + pos;
     p[0] = free_mark;
     put32(p + 1, h.delete_chain);
@@ -79,7 +81,8 @@ int isam_write_record(int file, IsamPos pos, const void* buffer) {
     Container* c = data_file(file, isam_kind_fixed);
     if (!c) return isam_error();
     if (int r = check_position(*c, pos)) return fail(r);
-    if (int r = begin_update(*c)) return fail(r);
+    UpdateScope update(*c);
+    if (int r = update.start()) return fail(r);
     std::memcpy(c->map.base + pos, buffer, c->hd.blocks[0].record_length);
     c->written = true;
     return set_error(0);

@@ -28,7 +28,7 @@ constexpr int isam_kind_variable = 2;
 //        8    2  mode of the last opening (variable always with 4; member 0xFFFF)
 //       10    2  kind: 0 fixed data, 1 index, 2 variable data
 //       12    4  reserved
-//       16    1  update mark: 0, or 99 while an unshared opening updates it
+//       16    1  update mark: 0, or 99 while the file is being updated
 //       17    1  key type, 0
 //       18    1  duplicates: 1 allowed (and in data files), 0 unique
 //       19    1  reserved
@@ -49,11 +49,15 @@ constexpr int isam_kind_variable = 2;
 //       62    2  member number: 0 host, i member i
 //
 // Where the layout leaves a choice, the kit takes the plain reading:
-// - The update mark is set (99) only in the host block (offset 16 of block 0),
-//   before the first change of an opening that is not shared, and cleared when
-//   the file is closed; a shared opening never sets it, since other programs
-//   open the file meanwhile. Member blocks keep 0, and a nonzero mark in any
-//   block refuses the file.
+// - The update mark is set (99) only in the host block (offset 16 of block 0).
+//   An opening that is not shared sets it before its first change, synced, and
+//   clears it when the file is closed. A shared opening sets it at the start of
+//   each operation that changes the file and writes it back 0 at the end of
+//   that operation: other programs open the file meanwhile and must not be
+//   refused between operations, yet a process killed inside a split, a delete
+//   chain update or a space merge leaves it set. A fault inside a tree during a
+//   change leaves it set for good. Member blocks keep 0, and a nonzero mark in
+//   any block refuses the file.
 // - Member slots an index was created with but that were never defined stay 64
 //   zero bytes; the host's member count is the number of slots, so an index
 //   opened as k reserves k+1 .. k+slots all the same.

@@ -74,7 +74,8 @@ int isam_add_key(int keyno, const void* key, IsamPos pos, int how) {
     Tree t;
     if (!key_slot(keyno, &t)) return isam_error();
     if (pos == 0) return fail(ISAM_ZERO_POSITION);
-    if (int r = begin_update(*t.c)) return fail(r);
+    UpdateScope update(*t.c);
+    if (int r = update.start()) return fail(r);
     std::uint8_t k[isam_max_key];
     own_key(t, key, pos, k);
     return guarded_status([&] { return set_error(tree_add(t, k, pos)); });
@@ -83,7 +84,8 @@ int isam_add_key(int keyno, const void* key, IsamPos pos, int how) {
 int isam_delete_key(int keyno, const void* key, IsamPos pos) {
     Tree t;
     if (!key_slot(keyno, &t)) return isam_error();
-    if (int r = begin_update(*t.c)) return fail(r);
+    UpdateScope update(*t.c);
+    if (int r = update.start()) return fail(r);
     std::uint8_t k[isam_max_key];
     own_key(t, key, pos, k);
     return guarded_status([&] { return set_error(tree_remove(t, k, pos, true) ? 0 : ISAM_KEY_MISSING); });
@@ -92,7 +94,8 @@ int isam_delete_key(int keyno, const void* key, IsamPos pos) {
 IsamPos isam_delete_unique_key(int keyno, const void* key) {
     Tree t;
     if (!key_slot(keyno, &t)) return 0;
-    if (int r = begin_update(*t.c)) {
+    UpdateScope update(*t.c);
+    if (int r = update.start()) {
         set_error(r);
         return 0;
     }

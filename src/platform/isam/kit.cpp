@@ -11,6 +11,7 @@ std::vector<Slot> slots;
 bool ready = false;
 int last_error = 0;
 void (*fatal_handler)(int) = nullptr;
+int fault_count = 0;
 std::vector<Container*> data_files;   // open data files, for read-ahead
 
 }  // namespace
@@ -51,6 +52,7 @@ Container* data_file(int file, int kind) {
 void tree_fault(int number) { throw TreeFault{number}; }
 
 int tree_fatal(int number) {
+    ++fault_count;
     set_error(number);
     if (fatal_handler) {
         fatal_handler(number);
@@ -60,6 +62,8 @@ int tree_fatal(int number) {
     std::fflush(stdout);
     std::exit(0);
 }
+
+int tree_faults() { return fault_count; }
 
 void isam_set_fatal_handler(void (*handler)(int number)) { fatal_handler = handler; }
 
@@ -95,16 +99,4 @@ void compute_shapes(Container& c) {
 void put_block(Container& c, int i) {
     encode_header(c.hd.blocks[static_cast<std::size_t>(i)], c.map.base + isam_header_block * i);
     c.written = true;
-}
-
-int begin_update(Container& c) {
-    if (c.updating) return 0;
-    if (!c.map.writable) return ISAM_WRITE_ERROR;
-    // A shared opening (deny-none) leaves the mark at 0: other programs open
-    // the file meanwhile, and they refuse one whose mark is set.
-    if ((c.hd.blocks[0].mode & ISAM_SHARED) == 0) c.hd.blocks[0].update_mark = isam_update_mark;
-    put_block(c, 0);
-    if (map_sync(&c.map) != 0) return ISAM_WRITE_ERROR;
-    c.updating = true;
-    return 0;
 }

@@ -17,6 +17,7 @@ struct Container {
     int number = 0;        // file number of the host
     bool updating = false; // first change of this opening made (mark set when unshared)
     bool written = false;  // something was written: sync on close
+    bool damaged = false;  // a change was left by a fault inside a tree: the mark stays
 };
 
 // Where the last find on a key number stopped, for next and previous.
@@ -61,9 +62,32 @@ void prefetch_records(IsamPos pos);
 void note_open(Container* c, bool open);
 // Header block i of c written back into the file.
 void put_block(Container& c, int i);
-// Before the first change of an opening: the update mark 99 goes on disk,
-// unless the opening is shared.
+// Before the first change of an opening: an unshared opening puts the update
+// mark 99 on disk (synced), where it stays until the file is closed.
 int begin_update(Container& c);
+
+// Around each operation that changes a file, so that a process killed inside
+// it leaves a file the next opening refuses. start() is begin_update; on a
+// shared opening it also sets the mark 99 for this operation alone (in the
+// mapping, which outlives the process), and the scope's end writes the host
+// block back with mark 0 on every return path. Others open a shared file
+// meanwhile, so it must not stay marked between operations. After a fault
+// inside a tree the change is half done: the mark stays, to the file's close
+// and beyond, and the fatal exit leaves the process with it set.
+class UpdateScope {
+public:
+    explicit UpdateScope(Container& c) : c_(c) {}
+    ~UpdateScope();
+    UpdateScope(const UpdateScope&) = delete;
+    UpdateScope& operator=(const UpdateScope&) = delete;
+    int start();   // 0, or 37 (not writable, or the disk refused)
+
+private:
+    Container& c_;
+    bool started_ = false;
+    bool marked_ = false;
+    int faults_ = 0;
+};
 // Carves `size` bytes from the logical end, growing the file by its growth
 // step; *pos is the new item's position. 0, 39 (over 32 bits) or 37.
 int carve(Container& c, std::uint32_t size, IsamPos* pos);
@@ -76,6 +100,8 @@ struct TreeFault {
 [[noreturn]] void tree_fault(int number);
 // Ends the program (or calls the handler, then fails the call with `number`).
 int tree_fatal(int number);
+// How many faults inside a tree have reached tree_fatal so far.
+int tree_faults();
 
 // Fatal numbers.
 constexpr int fatal_node_position = 201;  // node outside the file or misplaced

@@ -27,16 +27,16 @@ void take_slots(Container* c) {
     }
 }
 
-// Commits and releases one container; 0 or 37 when the disk refused.
+// Commits and releases one container; 0 or 37 when the disk refused. The
+// mark is cleared once the changes are on disk, unless a fault inside a tree
+// left one of them half done.
 int close_container(Container* c) {
     int r = 0;
-    if (c->updating) {
-        if (map_sync(&c->map) != 0) r = ISAM_WRITE_ERROR;
+    if ((c->written || c->updating) && map_sync(&c->map) != 0) r = ISAM_WRITE_ERROR;
+    if (c->updating && !c->damaged) {
         c->hd.blocks[0].update_mark = 0;
         put_block(*c, 0);
         if (map_sync(&c->map) != 0) r = ISAM_WRITE_ERROR;
-    } else if (c->written && map_sync(&c->map) != 0) {
-        r = ISAM_WRITE_ERROR;
     }
     std::vector<Slot>& t = slot_table();
     for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
@@ -177,7 +177,8 @@ int isam_create_member(int index, int key_length, int key_type, int duplicates, 
     if (member < 1 || member >= static_cast<int>(c.hd.blocks.size()) || c.hd.defined[static_cast<std::size_t>(member)])
         return fail(ISAM_BAD_MEMBER);
     if (int r = check_key_args(key_length, key_type, duplicates)) return fail(r);
-    if (int r = begin_update(c)) return fail(r);
+    UpdateScope update(c);
+    if (int r = update.start()) return fail(r);
     IsamHeader m = new_host(isam_kind_index, 0, 0xFFFF, 0xFFFF);
     set_key_fields(&m, key_length, duplicates);
     m.logical_end = m.physical_end = 0xFFFFFFFF;

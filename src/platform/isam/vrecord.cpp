@@ -89,7 +89,8 @@ IsamPos isam_new_vrecord(int file, int length) {
     if (!c) return 0;
     if (length < 1) return no_position(ISAM_ZERO_LENGTH);
     if (length > static_cast<int>(max_space)) return no_position(ISAM_SPACE_TOO_SMALL);
-    if (int r = begin_update(*c)) return no_position(r);
+    UpdateScope update(*c);
+    if (int r = update.start()) return no_position(r);
     return guarded(IsamPos{0}, [&] { return new_space(*c, length); });
 }
 
@@ -98,7 +99,8 @@ int isam_free_vrecord(int file, IsamPos pos) {
     if (!c) return isam_error();
     SpaceHeader s;
     if (int r = used_space_at(*c, pos, &s)) return fail(r);
-    if (int r = begin_update(*c)) return fail(r);
+    UpdateScope update(*c);
+    if (int r = update.start()) return fail(r);
     return guarded_status([&] { return set_error(free_space(*c, pos, s)); });
 }
 
@@ -128,7 +130,8 @@ int isam_write_vrecord(int file, IsamPos pos, const void* buffer, int length) {
     SpaceHeader s;
     if (int r = used_space_at(*c, pos, &s)) return fail(r);
     if (length < 0 || length > s.space_length) return fail(ISAM_SPACE_TOO_SMALL);
-    if (int r = begin_update(*c)) return fail(r);
+    UpdateScope update(*c);
+    if (int r = update.start()) return fail(r);
     std::memcpy(c->map.base + pos, buffer, static_cast<std::size_t>(length));
     int rest = s.space_length - length;
     int record_length = c->hd.blocks[0].record_length;

@@ -2,6 +2,8 @@
 // work and closing, and is killed at random moments. After every kill each
 // file either is refused with its error number (the update mark of an
 // interrupted update) or opens sound, with every key finding its record.
+// Rounds alternate between unshared openings (marked for the whole opening)
+// and shared ones, as the program opens its catalog (marked for each change).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,12 +31,10 @@ void make_key(std::mt19937& rng, unsigned char* key) {
 
 // One session: open, a batch of random work, close. The record holds its key,
 // so that a key's record can be told right from wrong.
-void session(const Files& f, std::mt19937& rng) {
-    // Unshared, as a writer that no other program reads meanwhile: only such an
-    // opening sets the update mark.
-    isam_open(data_file, f.data.c_str(), ISAM_PERMANENT);
-    isam_open(index_file, f.index.c_str(), ISAM_PERMANENT);
-    isam_open(space_file, f.spaces.c_str(), ISAM_PERMANENT);
+void session(const Files& f, int mode, std::mt19937& rng) {
+    isam_open(data_file, f.data.c_str(), mode);
+    isam_open(index_file, f.index.c_str(), mode);
+    isam_open(space_file, f.spaces.c_str(), mode);
     int batch = 1 + static_cast<int>(rng() % 400);
     for (int i = 0; i < batch; ++i) {
         unsigned char key[key_length], rec[record_length] = {}, out[key_length];
@@ -66,11 +66,11 @@ void session(const Files& f, std::mt19937& rng) {
     isam_close(data_file, 0);
 }
 
-[[noreturn]] void child(const Files& f, unsigned seed) {
+[[noreturn]] void child(const Files& f, int mode, unsigned seed) {
     isam_init(6, 32, 4);
     std::mt19937 rng(seed);
     for (;;) {
-        session(f, rng);
+        session(f, mode, rng);
         usleep(500);   // between sessions every file is closed and sound
     }
 }
@@ -113,10 +113,12 @@ TEST_F(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
 
     std::mt19937 rng(20261222);
     int sound = 0, refused = 0;
+    int refused_by_mode[2] = {};
     for (int round = 0; round < 60; ++round) {
+        int shared = round % 2;
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) child(f, static_cast<unsigned>(rng()));
+        if (pid == 0) child(f, shared ? ISAM_SHARED : ISAM_PERMANENT, static_cast<unsigned>(rng()));
         usleep(1000 + rng() % 25000);
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -126,13 +128,14 @@ TEST_F(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
         const int numbers[] = {data_file, index_file, space_file};
         for (std::size_t i = 0; i < 3; ++i) {
             int r = isam_open(numbers[i], f.all()[i].c_str(), ISAM_SHARED);
-            ASSERT_TRUE(r == 0 || r == ISAM_DAMAGED) << "round " << round << " error " << r;
+            ASSERT_TRUE(r == 0 || r == ISAM_DAMAGED) << "round " << round << " shared " << shared << " error " << r;
             all_open = all_open && r == 0;
         }
         if (all_open) {
             expect_keys_find_records();
             isam_stop();
-            for (const std::string& p : f.all()) ASSERT_EQ(faults(p), std::vector<std::string>{}) << "round " << round;
+            for (const std::string& p : f.all())
+                ASSERT_EQ(faults(p), std::vector<std::string>{}) << "round " << round << " shared " << shared;
             good.clear();
             for (const std::string& p : f.all()) good.push_back(file_bytes(p));
             ++sound;
@@ -141,13 +144,17 @@ TEST_F(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
             isam_stop();
             for (std::size_t i = 0; i < 3; ++i) write_file_bytes(f.all()[i], good[i]);
             ++refused;
+            ++refused_by_mode[shared];
         }
         ASSERT_EQ(last_fatal(), 0);
     }
     EXPECT_GT(sound, 0);
+    // A shared opening is marked only inside its changes, yet kills land there too.
+    EXPECT_GT(refused_by_mode[1], 0);
     RecordProperty("sound_rounds", sound);
     RecordProperty("refused_rounds", refused);
-    std::printf("kill test: %d rounds sound, %d refused\n", sound, refused);
+    std::printf("kill test: %d rounds sound, %d refused (%d unshared, %d shared)\n", sound, refused,
+                refused_by_mode[0], refused_by_mode[1]);
 }
 
 }  // namespace
