@@ -3,6 +3,7 @@
 // before a drive change or a launch, and at exit.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "browser/browser.h"
 #include "browser/browser_internal.h"
@@ -23,13 +24,23 @@ bool holds_directory(int n)
     return line && n <= last_tree_line() && line->state != dir_spacer;
 }
 
+// The line of the parent of line n: in pre-order the nearest directory line
+// above it that is one level up. -1 for the root.
+int parent_line(int n)
+{
+    const int depth = dir_line(n)->depth;
+    for (int up = n - 1; up >= 0; --up)
+        if (holds_directory(up) && dir_line(up)->depth < depth) return up;
+    return -1;
+}
+
 // The line from which the missing directories down to line `to` can be made:
-// the nearest line at or above it that exists on disk or could be made.
+// the nearest of `to` and its parents that exists on disk or could be made.
 // -1 after message 937 when a directory cannot be made.
 int made_or_existing(int to)
 {
     char path[dir_path_max + 1];
-    for (int n = to; n >= 0; --n) {
+    for (int n = to; n >= 0; n = parent_line(n)) {
         DirLine* line = dir_line(n);
         if (!holds_directory(n)) continue;
         if (!line_path(*line, path)) continue;
@@ -80,10 +91,14 @@ int enter_directory()
     }
     const int from = made_or_existing(list->cur);
     if (from < 0) return 0;
+    // The parents below that line, outermost first, then the line itself:
+    // only they are made, not the other directories between them in the tree.
+    std::vector<int> lines;
+    for (int n = list->cur; n > from; n = parent_line(n)) lines.push_back(n);
     char below[dir_path_max + 1];
-    for (int n = from + 1; n <= list->cur; ++n) {
-        DirLine* next = dir_line(n);
-        if (!holds_directory(n) || next->state == dir_on_disk || !line_path(*next, below)) continue;
+    for (auto n = lines.rbegin(); n != lines.rend(); ++n) {
+        DirLine* next = dir_line(*n);
+        if (next->state == dir_on_disk || !line_path(*next, below)) continue;
         if (make_dir(below) == 0) next->state = dir_created;
     }
     list_redraw(tree_window());
