@@ -225,4 +225,50 @@ TEST_F(IsamTest, WithoutAHandlerTheFatalErrorEndsTheProgram) {
     EXPECT_EQ(std::string(text.begin(), text.end()), "\nc-tree fatal error #202.");
 }
 
+// A change that meets damage inside a tree is left half done: the update mark
+// is set when the fatal exit comes, on a shared opening too, and stays through
+// the close, so that the next opening refuses the file. A read changes nothing.
+std::string marked_file;
+int mark_at_fatal = -1;
+void note_mark(int) { mark_at_fatal = file_bytes(marked_file)[16]; }
+
+TEST_F(IsamTest, AChangeThatMeetsDamageInsideATreeLeavesTheMarkSet) {
+    std::string f = path("bad");
+    build(Kind::index, f);
+    Bytes b = file_bytes(f);
+    put16(&b[root_of(b, 0) + 8], 200);
+    marked_file = f;
+    unsigned char key[12] = {1, 2, 3}, out[12];
+    for (int mode : {ISAM_SHARED, ISAM_PERMANENT}) {
+        SCOPED_TRACE(mode);
+        write_file_bytes(f, b);
+        isam_set_fatal_handler(note_mark);
+        ASSERT_EQ(isam_init(6, 32, 4), 0);
+        ASSERT_EQ(isam_open(1, f.c_str(), mode), 0);
+        EXPECT_EQ(isam_first_key(1, out), 0u);
+        EXPECT_EQ(mark_at_fatal, 0);
+        EXPECT_EQ(isam_add_key(1, key, 77, 0), 202);   // fatal: the root's entry count
+        EXPECT_EQ(mark_at_fatal, 99);
+        EXPECT_EQ(isam_add_key(2, key, 77, 0), 0);   // the other key is whole; the file stays marked
+        EXPECT_EQ(file_bytes(f)[16], 99);
+        ASSERT_EQ(isam_close(1, 0), 0);
+        EXPECT_EQ(isam_open(1, f.c_str(), mode), ISAM_DAMAGED);
+        isam_stop();
+
+        // Without a handler the program ends inside the change, the mark set.
+        write_file_bytes(f, b);
+        EXPECT_EXIT(
+            {
+                std::freopen("/dev/null", "w", stdout);
+                isam_set_fatal_handler(nullptr);
+                isam_init(6, 32, 4);
+                isam_open(1, f.c_str(), mode);
+                isam_add_key(1, key, 77, 0);
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(file_bytes(f)[16], 99);
+    }
+}
+
 }  // namespace

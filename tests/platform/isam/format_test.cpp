@@ -285,11 +285,56 @@ const FormatCase cases[] = {
          EXPECT_EQ(isam_open(2, copy.c_str(), ISAM_SHARED), ISAM_BAD_MARK);
          ASSERT_EQ(isam_close(1, 0), 0);
          EXPECT_EQ(file_bytes(f)[16], 0);
-         // Others may open a shared file meanwhile: a shared opening never sets it.
+         // Others may open a shared file meanwhile: a shared opening clears it
+         // again at the end of each change.
          ASSERT_EQ(isam_open(1, f.c_str(), ISAM_SHARED), 0);
          isam_new_record(1);
          EXPECT_EQ(file_bytes(f)[16], 0);
          ASSERT_EQ(isam_close(1, 0), 0);
+     }},
+    {"EachChangeOfASharedOpeningEndsWithTheMarkCleared",
+     [](IsamTest& t, const std::string& f) {
+         // One file of each kind, opened shared; after every change (splits,
+         // chain updates and merges among them) another opening must succeed.
+         // The index is the case's file, which the checker reads at the end.
+         const std::string& index = f;
+         std::string data = t.path("shared.dat"), spaces = t.path("shared.var");
+         ASSERT_EQ(isam_create_data(1, data.c_str(), 16, 1048, ISAM_SHARED), 0);
+         ASSERT_EQ(isam_create_index(2, index.c_str(), 8, 0, 0, 1, 1048, ISAM_SHARED), 0);
+         ASSERT_EQ(isam_create_data(4, spaces.c_str(), 2, 1048, ISAM_SHARED | ISAM_VARIABLE), 0);
+         ASSERT_EQ(isam_create_member(2, 12, 0, 1, 1), 0);
+         auto second_opening_succeeds = [](const std::string& file) {
+             EXPECT_EQ(file_bytes(file)[16], 0);
+             EXPECT_EQ(isam_open(20, file.c_str(), ISAM_SHARED), 0);
+             EXPECT_EQ(isam_close(20, 0), 0);
+         };
+         second_opening_succeeds(index);
+         unsigned char rec[16] = {'r'}, key[12] = {};
+         std::vector<IsamPos> records, vrecords;
+         for (IsamPos i = 1; i <= 300; ++i) {
+             IsamPos pos = isam_new_record(1);
+             ASSERT_EQ(isam_write_record(1, pos, rec), 0);
+             put32_high_first(key, i * 2654435761u);
+             ASSERT_EQ(isam_add_key(2, key, pos, 0), 0);
+             ASSERT_EQ(isam_add_key(3, key, pos, 0), 0);
+             IsamPos v = isam_new_vrecord(4, 200);
+             ASSERT_EQ(isam_write_vrecord(4, v, rec, 16), 0);   // cuts the rest off and frees it
+             records.push_back(pos);
+             vrecords.push_back(v);
+             if (i % 60 == 0)
+                 for (const std::string& file : {data, index, spaces}) second_opening_succeeds(file);
+         }
+         for (std::size_t i = 0; i < records.size(); i += 2) {
+             ASSERT_EQ(isam_free_record(1, records[i]), 0);
+             ASSERT_EQ(isam_free_vrecord(4, vrecords[i]), 0);   // merges with the cut space after it
+             put32_high_first(key, static_cast<IsamPos>(i + 1) * 2654435761u);
+             ASSERT_EQ(isam_delete_unique_key(2, key), records[i]);
+             ASSERT_EQ(isam_delete_key(3, key, records[i]), 0);
+         }
+         for (const std::string& file : {data, index, spaces}) second_opening_succeeds(file);
+         EXPECT_EQ(isam_close(1, 0), 0);
+         EXPECT_EQ(isam_close(4, 0), 0);
+         EXPECT_EQ(file_bytes(spaces)[16], 0);
      }},
     {"OpeningInAnotherModeRewritesIt",
      [](IsamTest&, const std::string& f) {
