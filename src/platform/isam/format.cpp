@@ -9,7 +9,7 @@ void decode_header(const std::uint8_t* b, IsamHeader* h) {
     h->mode = get16(b + 8);
     h->kind = get16(b + 10);
     h->reserved12 = get32(b + 12);
-    h->update_mark = b[16];
+    h->update_mark = b[header_update_mark_at];
     h->key_type = b[17];
     h->duplicates = b[18];
     h->reserved19 = b[19];
@@ -38,7 +38,7 @@ void encode_header(const IsamHeader& h, std::uint8_t* b) {
     put16(b + 8, h.mode);
     put16(b + 10, h.kind);
     put32(b + 12, h.reserved12);
-    b[16] = h.update_mark;
+    encode_update_mark(h.update_mark, b);
     b[17] = h.key_type;
     b[18] = h.duplicates;
     b[19] = h.reserved19;

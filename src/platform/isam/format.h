@@ -101,6 +101,10 @@ struct IsamHeader {
 
 void decode_header(const std::uint8_t* block, IsamHeader* h);
 void encode_header(const IsamHeader& h, std::uint8_t* block);
+// The update mark alone, for the writes around a change that leave the rest
+// of the host block as it is.
+constexpr int header_update_mark_at = 16;
+inline void encode_update_mark(std::uint8_t mark, std::uint8_t* block) { block[header_update_mark_at] = mark; }
 bool header_block_is_blank(const std::uint8_t* block);   // an undefined member slot
 
 // Capacities of a key of length k, as every writer computes them.

@@ -69,11 +69,11 @@ int begin_update(Container& c);
 // Around each operation that changes a file, so that a process killed inside
 // it leaves a file the next opening refuses. start() is begin_update; on a
 // shared opening it also sets the mark 99 for this operation alone (in the
-// mapping, which outlives the process), and the scope's end writes the host
-// block back with mark 0 on every return path. Others open a shared file
-// meanwhile, so it must not stay marked between operations. After a fault
-// inside a tree the change is half done: the mark stays, to the file's close
-// and beyond, and the fatal exit leaves the process with it set.
+// mapping, which outlives the process), and the scope's end writes the mark
+// back 0 on every return path: others open a shared file meanwhile, so it must
+// not stay marked between operations. After a fault inside a tree the change
+// is half done: the mark stays, through the close, and the fatal exit leaves
+// the process with it set.
 class UpdateScope {
 public:
     explicit UpdateScope(Container& c) : c_(c) {}
@@ -88,6 +88,7 @@ private:
     bool marked_ = false;
     int faults_ = 0;
 };
+
 // Carves `size` bytes from the logical end, growing the file by its growth
 // step; *pos is the new item's position. 0, 39 (over 32 bits) or 37.
 int carve(Container& c, std::uint32_t size, IsamPos* pos);

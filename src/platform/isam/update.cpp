@@ -4,6 +4,18 @@
 
 #include "platform/isam/kit.h"
 
+namespace {
+
+// Every change of the host block is written as it is made, so the mark is all
+// that differs between the block in memory and the one in the file.
+void put_mark(Container& c, int mark) {
+    c.hd.blocks[0].update_mark = static_cast<std::uint8_t>(mark);
+    encode_update_mark(c.hd.blocks[0].update_mark, c.map.base);
+    c.written = true;
+}
+
+}  // namespace
+
 int begin_update(Container& c) {
     if (c.updating) return 0;
     if (!c.map.writable) return ISAM_WRITE_ERROR;
@@ -19,8 +31,7 @@ int UpdateScope::start() {
     started_ = true;
     faults_ = tree_faults();
     if (c_.hd.blocks[0].mode & ISAM_SHARED) {
-        c_.hd.blocks[0].update_mark = isam_update_mark;
-        put_block(c_, 0);
+        put_mark(c_, isam_update_mark);
         marked_ = true;
         // The mark is stored before any byte of the change (a kill sees the
         // stores in program order; the compiler must keep that order too).
@@ -34,6 +45,5 @@ UpdateScope::~UpdateScope() {
     if (tree_faults() != faults_) c_.damaged = true;
     if (!marked_ || c_.damaged) return;
     std::atomic_signal_fence(std::memory_order_seq_cst);   // every byte of the change first
-    c_.hd.blocks[0].update_mark = 0;
-    put_block(c_, 0);
+    put_mark(c_, 0);
 }
