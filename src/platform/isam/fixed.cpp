@@ -25,6 +25,19 @@ int check_position(const Container& c, IsamPos pos) {
     return 0;
 }
 
+// A record that already carries the free mark may lie anywhere in the delete
+// chain; freeing it again would close the chain into a loop and hand the record
+// out twice. The walk is bounded by the number of record slots.
+bool in_delete_chain(const Container& c, IsamPos pos) {
+    const IsamHeader& h = c.hd.blocks[0];
+    std::uint64_t slots = (h.logical_end - c.hd.area) / h.record_length + 1;
+    for (IsamPos at = h.delete_chain; at != 0 && slots-- > 0; at = get32(c.map.base + at + 1)) {
+        if (at == pos) return true;
+        if (check_position(c, at) != 0) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 IsamPos isam_new_record(int file) {
@@ -58,6 +71,7 @@ int isam_free_record(int file, IsamPos pos) {
     if (int r = check_position(*c, pos)) return fail(r);
     IsamHeader& h = c->hd.blocks[0];
     if (pos == h.delete_chain) return fail(ISAM_FREED_TWICE);
+    if (c->map.base[pos] == free_mark && in_delete_chain(*c, pos)) return fail(ISAM_FREED_TWICE);
     UpdateScope update(*c);
     if (int r = update.start()) return fail(r);
     std::uint8_t* p = c->map.base + pos;

@@ -82,6 +82,7 @@ const FormatCase cases[] = {
          ASSERT_EQ(isam_free_record(1, a), 0);
          ASSERT_EQ(isam_free_record(1, b), 0);
          EXPECT_EQ(isam_free_record(1, b), ISAM_FREED_TWICE);
+         EXPECT_EQ(isam_free_record(1, a), ISAM_FREED_TWICE);   // below the top too
          ASSERT_EQ(isam_close(1, 0), 0);
          Bytes bytes = file_bytes(f);
          EXPECT_EQ(u32(bytes, 24), b);               // chain top
