@@ -37,12 +37,12 @@ int hex_digit(char c)
 }
 
 // A style: a letter, or "#HH". Returns its attribute or -1.
-int parse_style(const std::string& spec)
+int parse_style(const std::string& style)
 {
-    if (spec.size() == 1)
-        return style_attribute(spec[0]);
-    if (spec.size() == 3 && spec[0] == '#' && hex_digit(spec[1]) >= 0 && hex_digit(spec[2]) >= 0)
-        return hex_digit(spec[1]) * 16 + hex_digit(spec[2]);
+    if (style.size() == 1)
+        return style_attribute(style[0]);
+    if (style.size() == 3 && style[0] == '#' && hex_digit(style[1]) >= 0 && hex_digit(style[2]) >= 0)
+        return hex_digit(style[1]) * 16 + hex_digit(style[2]);
     return -1;
 }
 

@@ -60,8 +60,8 @@ TEST_F(DrivesTest, MalformedEntriesAreRefusedWithTheirReason) {
 }
 
 TEST_F(DrivesTest, StartDirectoryComesFromTheWorkingDirectory) {
-    std::filesystem::create_directories(host("c/work/sub"));
-    std::filesystem::create_directories(host("c/work/Long Name/deeper"));
+    std::filesystem::create_directories(host("c/desk/sub"));
+    std::filesystem::create_directories(host("c/desk/Long Name/deeper"));
     std::filesystem::create_directories(host("d"));
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
@@ -71,8 +71,8 @@ TEST_F(DrivesTest, StartDirectoryComesFromTheWorkingDirectory) {
         std::string cwd;
         const char* expected;
     } cases[] = {
-        {host("c/work/sub"), "C:\\WORK\\SUB"},
-        {host("c/work/Long Name/deeper"), "C:\\WORK"},  // as deep as DOS can name it
+        {host("c/desk/sub"), "C:\\DESK\\SUB"},
+        {host("c/desk/Long Name/deeper"), "C:\\DESK"},  // as deep as DOS can name it
         {host("d"), "D:\\"},
         {scratch, "C:\\"},  // outside every drive
     };

@@ -22,7 +22,7 @@ class EnvTest : public DosTest {
 protected:
     void SetUp() override {
         DosTest::SetUp();
-        std::string c = lay_out("c", "file OVX/ASDB.RVK size=4\ndir WORK\nfile HERE.TXT\n");
+        std::string c = lay_out("c", "file OVX/ASDB.RVK size=4\ndir DESK\nfile HERE.TXT\n");
         std::string d = lay_out("d", "drive D\nfile tools/tool.exe size=1\nfile OVX/ASDB.RVK size=8\n");
         use_drives(c + ";" + d);
     }
@@ -43,7 +43,7 @@ TEST_F(EnvTest, FindOnPathThroughOvxPath) {
         {"C:\\HERE.TXT", 1, "C:\\HERE.TXT"},  // readable as given
         {"HERE.TXT", 1, "HERE.TXT"},          // in the current directory
         {"NONE.TXT", 0, "NONE.TXT"},
-        {"WORK", 0, "WORK"},  // a directory is not a readable file
+        {"DESK", 0, "DESK"},  // a directory is not a readable file
     };
     for (const Case& k : cases) {
         char name[40];
@@ -72,9 +72,9 @@ TEST_F(EnvTest, TheDosCommandRunsInTheCurrentDirectory) {
         EXPECT_STREQ(dos_comspec(), "/bin/sh");
     }
     EnvGuard comspec("COMSPEC", "/bin/sh");
-    ASSERT_EQ(dos_chdir("C:\\WORK"), 0);
+    ASSERT_EQ(dos_chdir("C:\\DESK"), 0);
     EXPECT_EQ(dos_run_command("pwd > out.txt; exit 3"), 3);
-    EXPECT_EQ(contents(host("c/WORK/out.txt")), std::filesystem::canonical(host("c/WORK")).string() + "\n");
+    EXPECT_EQ(contents(host("c/DESK/out.txt")), std::filesystem::canonical(host("c/DESK")).string() + "\n");
 }
 
 TEST_F(EnvTest, PrinterFileIsAppendedTo) {
@@ -113,7 +113,7 @@ TEST_F(EnvTest, APrinterThatStopsReadingDoesNotEndTheProgram) {
 
 TEST_F(EnvTest, WithoutASettingOrLprThereIsNoPrinter) {
     EnvGuard prn("OVX_PRN", nullptr);
-    std::string empty_dir = host("c/WORK");
+    std::string empty_dir = host("c/DESK");
     EnvGuard path("PATH", empty_dir.c_str());
     EXPECT_EQ(prn_open(), nullptr);
     EnvGuard bare("OVX_PRN", "|  ");

@@ -23,7 +23,7 @@ file notes.txt text="abc"
 dir  FULL
 file FULL/ONE.TXT
 dir  EMPTY
-dir  WORK/INNER
+dir  DESK/INNER
 )");
         std::string d = lay_out("d", "drive D\ndir X\n");
         use_drives(c + ";" + d);
@@ -60,7 +60,7 @@ TEST_F(FilesTest, CallsFailWithTheErrorNumbersDosGives) {
         {"rename onto an existing file", [] { return dos_rename("C:\\NOTES.TXT", "C:\\LOCKED.TXT"); },
          {-1, DOS_EACCES}},
         {"rename missing", [] { return dos_rename("C:\\NONE.TXT", "C:\\X.TXT"); }, {-1, DOS_ENOENT}},
-        {"move a directory into itself", [] { return dos_rename("C:\\WORK", "C:\\WORK\\INNER\\W"); },
+        {"move a directory into itself", [] { return dos_rename("C:\\DESK", "C:\\DESK\\INNER\\W"); },
          {-1, DOS_EACCES}},
         {"make an existing directory", [] { return dos_mkdir("C:\\FULL"); }, {-1, DOS_EACCES}},
         {"make under a missing directory", [] { return dos_mkdir("C:\\NONE\\SUB"); }, {-1, DOS_ENOENT}},
@@ -77,13 +77,13 @@ TEST_F(FilesTest, CallsFailWithTheErrorNumbersDosGives) {
 }
 
 TEST_F(FilesTest, SuccessfulCallsChangeTheDriveAsDosWould) {
-    int fd = dos_create("c:\\work\\new.txt");
+    int fd = dos_create("c:\\desk\\new.txt");
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "12345", 5), 5);
     ASSERT_EQ(dos_truncate(fd, 2), 0);
     ASSERT_EQ(dos_close(fd), 0);
-    EXPECT_EQ(std::filesystem::file_size(host("c/WORK/NEW.TXT")), 2u);  // new names in upper case
-    ASSERT_EQ(dos_rename("C:\\WORK\\NEW.TXT", "C:\\EMPTY\\MOVED.TXT"), 0);
+    EXPECT_EQ(std::filesystem::file_size(host("c/DESK/NEW.TXT")), 2u);  // new names in upper case
+    ASSERT_EQ(dos_rename("C:\\DESK\\NEW.TXT", "C:\\EMPTY\\MOVED.TXT"), 0);
     EXPECT_TRUE(std::filesystem::exists(host("c/EMPTY/MOVED.TXT")));
     ASSERT_EQ(dos_rename("C:\\NOTES.TXT", "C:\\RENAMED.TXT"), 0);
     EXPECT_TRUE(std::filesystem::exists(host("c/RENAMED.TXT")));

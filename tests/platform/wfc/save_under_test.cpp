@@ -8,13 +8,13 @@
 namespace wfc_test {
 namespace {
 
-struct Spec {
+struct Shape {
     int row, col, rows, cols, border;
     const char* text;
 };
 
 // Three overlapping save-under windows: the third covers parts of both others.
-constexpr std::array<Spec, 3> scene = {{
+constexpr std::array<Shape, 3> scene = {{
     {2, 2, 8, 30, BDR_SINGLE, "first window text"},
     {5, 10, 10, 40, BDR_NONE, "second window"},
     {8, 20, 12, 50, BDR_DOUBLE, "third on top"},
@@ -27,7 +27,7 @@ void build(Windows& ws, const std::vector<int>& which) {
     pattern_screen();
     init_wfc();
     for (int i : which) {
-        const Spec& s = scene[i];
+        const Shape& s = scene[i];
         ASSERT_EQ(defs_wn(&ws[i], s.row, s.col, s.rows, s.cols, s.border), 1);
         ws[i].save_under = true;
         ASSERT_EQ(set_wn(&ws[i]), 1);
