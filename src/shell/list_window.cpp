@@ -9,8 +9,18 @@
 
 namespace {
 
+// A state goes with its line buffer, which was never released when the view
+// stays up to the end of the run.
+struct StateRelease {
+    void operator()(ListState* s) const
+    {
+        far_free(s->line_buf);
+        delete s;
+    }
+};
+
 // Every list state made; they live for the run.
-std::vector<std::unique_ptr<ListState>> states;
+std::vector<std::unique_ptr<ListState, StateRelease>> states;
 
 // A refusing line never ends a cursor search on its own; this bounds every
 // search, so that a list whose lines all refuse the cursor cannot hang.
@@ -135,7 +145,7 @@ ListState* list_setup(Window* w, void (*busy_hook)(int), const char* (*get_line)
 {
     ListState* s = list_state(w);
     if (s == nullptr) {
-        states.push_back(std::make_unique<ListState>());
+        states.emplace_back(new ListState);
         s = states.back().get();
         w->user = s;
     }
