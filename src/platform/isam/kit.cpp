@@ -14,6 +14,20 @@ void (*fatal_handler)(int) = nullptr;
 int fault_count = 0;
 std::vector<Container*> data_files;   // open data files, for read-ahead
 
+// A program that ends with files still open leaves them as the system would:
+// each mapping and its memory are let go, nothing is committed and no update
+// mark is cleared, so a change cut short stays marked. Declared after the
+// tables, so it runs before they go.
+struct ReleaseAtExit {
+    ~ReleaseAtExit() {
+        for (Slot& s : slots)
+            if (s.c && s.member == 0) {
+                map_close(&s.c->map);
+                delete s.c;
+            }
+    }
+} release_at_exit;
+
 }  // namespace
 
 int set_error(int number) {

@@ -225,6 +225,22 @@ TEST_F(IsamTest, WithoutAHandlerTheFatalErrorEndsTheProgram) {
     EXPECT_EQ(std::string(text.begin(), text.end()), "\nc-tree fatal error #202.");
 }
 
+// A program that ends with an unshared opening still open goes as if killed:
+// it ends cleanly, with nothing left behind in memory, and its changes stay
+// marked, so that the next opening refuses the file.
+TEST_F(IsamTest, AProgramThatEndsWithAFileOpenLeavesItMarked) {
+    std::string f = path("left_open");
+    EXPECT_EXIT(
+        {
+            isam_init(6, 32, 4);
+            isam_create_data(1, f.c_str(), 16, 1048, 0);
+            isam_new_record(1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(isam_open(1, f.c_str(), 0), ISAM_DAMAGED);
+}
+
 // A change that meets damage inside a tree is left half done: the update mark
 // is set when the fatal exit comes, on a shared opening too, and stays through
 // the close, so that the next opening refuses the file. A read changes nothing.
