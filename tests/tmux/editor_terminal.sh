@@ -11,8 +11,6 @@ tmux_require || { echo "tmux is not installed: skipped"; exit 77; }
 trap tmux_stop_all EXIT
 : "${OVX_BUILD:?OVX_BUILD names the build directory}" "${OVX_SOURCE:?OVX_SOURCE names the source tree}"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$TMUX_WORK
 status_line='↑↓←→ to scroll\.   \+/- to tag files\.'
 menu_bar='Select       Archive      Display      File         Utility      Quit'
@@ -53,5 +51,4 @@ for i in $(seq 1 250); do [ -s "$work/rc" ] && break; sleep 0.02; done
 [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/rc" 2>/dev/null)"
 cmp -s "$work/before" "$work/after" || fail "terminal modes changed"
 
-[ "$failures" -eq 0 ] && echo "the DOS command on the terminal: all checks hold"
-exit $((failures > 0))
+tmux_finish "the DOS command on the terminal: all checks hold"

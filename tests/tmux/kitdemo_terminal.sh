@@ -10,8 +10,6 @@ tmux_require || { echo "tmux is not installed: skipped"; exit 77; }
 trap tmux_stop_all EXIT
 
 demo="${OVX_BUILD:?OVX_BUILD names the build directory}/kitdemo"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 status_of() { printf '%-12s code %5d  burst 1  keys %d' "$1" "$2" "$3"; }
 
@@ -262,5 +260,4 @@ for how in exit INT QUIT TERM HUP SEGV ABRT; do
     tmux_stop "stty-$how"
 done
 
-[ "$failures" -eq 0 ] && echo "all real-terminal checks hold"
-exit $((failures > 0))
+tmux_finish "all real-terminal checks hold"

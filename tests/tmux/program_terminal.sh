@@ -11,8 +11,6 @@ tmux_require || { echo "tmux is not installed: skipped"; exit 77; }
 trap tmux_stop_all EXIT
 : "${OVX_BUILD:?OVX_BUILD names the build directory}" "${OVX_SOURCE:?OVX_SOURCE names the source tree}"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$TMUX_WORK
 demo_dir="$work/data/ovxmenu/demo"
 status_line='↑↓←→ to scroll\.   \+/- to tag files\.'
@@ -99,5 +97,4 @@ tmux_wait_for fresh "$menu_bar" 60 || fail "the run with --fresh did not start"
 [ ! -e "$demo_dir/kept" ] || fail "--fresh kept the old workstation"
 quit_to_dos fresh
 
-[ "$failures" -eq 0 ] && echo "ovxmenu on the terminal: all checks hold"
-exit $((failures > 0))
+tmux_finish "ovxmenu on the terminal: all checks hold"

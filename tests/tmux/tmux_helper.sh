@@ -65,3 +65,12 @@ tmux_stop_all() {
     tmux_cmd kill-server 2>/dev/null || true
     rm -rf "$TMUX_WORK"
 }
+
+# Checks: fail notes a failed check and goes on; tmux_finish TEXT ends the test,
+# saying TEXT when every check held, with exit code 1 when one did not.
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+tmux_finish() {
+    [ "$failures" -eq 0 ] && echo "$1"
+    exit $((failures > 0))
+}
