@@ -3,9 +3,9 @@
 # Down in the file list, and Down in the tree of 20,016 directories
 # (big_history.h), with and without the listing that follows a released key:
 #   build/bench/browser_bench
-if(TARGET ovx_browser AND TARGET ovx_file_utils AND TARGET ovxcat)
+if(TARGET ovx_program AND TARGET ovxcat)
   ovx_bench(browser_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/browser_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/big_history.cpp
-            LIBS ovx_shell ovx_browser ovx_file_utils ovx_catalog ovx_rules ovx_netware ovx_dos)
+            LIBS ovx_program)
   target_include_directories(browser_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   add_dependencies(browser_bench ovxcat)
 endif()

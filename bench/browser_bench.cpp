@@ -11,14 +11,14 @@
 #include <fstream>
 #include <string>
 
-#include "big_history.h"
 #include "browser/browser.h"
 #include "platform/keyboard/keys.h"
 #include "platform/netware/file_ops.h"
+#include "program/program.h"
 #include "shell/list_window.h"
-#include "shell/program.h"
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"
+#include "big_history.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #   build/bench/catalog_bench
 if(TARGET ovx_catalog AND TARGET ovxcat)
   ovx_bench(catalog_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/catalog_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/big_history.cpp
-            LIBS ovx_catalog)
+            LIBS ovx_catalog ovx_shell)
   target_include_directories(catalog_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   add_dependencies(catalog_bench ovxcat)
 endif()

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "big_history.h"
 #include "catalog/catalog.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/drives.h"
 #include "platform/isam/isam.h"
 #include "shell/messages.h"
+#include "big_history.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ bool ready() {
             return false;
         }
         install_message_handler(on_message);
+        forward_storage_messages();
         return dos_chdir("C:\\") == 0 && select_drive(3) == 0;
     }();
     return ok;

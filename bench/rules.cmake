@@ -3,7 +3,7 @@
 #   build/bench/rules_bench
 if(TARGET ovx_rules AND TARGET ovxcat)
   ovx_bench(rules_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/rules_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/big_history.cpp
-            LIBS ovx_rules ovx_catalog)
+            LIBS ovx_rules ovx_catalog ovx_shell)
   target_include_directories(rules_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   add_dependencies(rules_bench ovxcat)
 endif()

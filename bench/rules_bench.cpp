@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "big_history.h"
 #include "catalog/catalog.h"
+#include "catalog/dir_numbers.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/drives.h"
-#include "rules/dir_numbers.h"
 #include "rules/rule_lookup.h"
 #include "shell/messages.h"
+#include "big_history.h"
 
 namespace {
 
@@ -50,6 +50,7 @@ bool open_big_history() {
     }
     if (dos_chdir("C:\\") != 0 || select_drive(3) != 0) return false;
     install_message_handler(on_message);
+    forward_storage_messages();
     catalog_startup();
     state = 1;
     return true;

@@ -7,6 +7,7 @@
 #include "browser/file_list_internal.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
+#include "shell/attributes.h"
 #include "shell/draw.h"
 #include "shell/names.h"
 #include "shell/program_state.h"
@@ -19,10 +20,6 @@ char highlighted[padded_name_size + 1];
 
 constexpr char disk_mark = '\x10';
 constexpr char archive_mark = '\x11';
-constexpr int attr_row = 38;
-constexpr int attr_cursor = 40;
-constexpr int attr_tag = 42;
-constexpr int attr_archive = 8;
 
 MenuField* field() { return file_window()->field; }
 
@@ -74,11 +71,11 @@ void draw_file_row(const char* row, int screen_row)
     if (row == nullptr || screen_row < 0 || screen_row >= file_window_rows) return;
     Window* w = file_window();
     const char mark = row[row_cursor_col];
-    int attr = (mark == disk_mark || mark == archive_mark) ? attr_cursor : attr_row;
-    if (is_archive_row(row)) attr += attr_archive;
+    int attr = (mark == disk_mark || mark == archive_mark) ? ATTR_CURSOR_LINE : ATTR_BACKGROUND;
+    if (is_archive_row(row)) attr += ATTR_ARCHIVE_ONLY_STEP;
     set_attr_run(screen_row, 0, wn_text_cols(w), attr, w);
     mv_csr(screen_row, row_tag_col, w);
-    write_char_in_attr(row[row_tag_col] == '+' ? attr_tag : attr, row[row_tag_col], w);
+    write_char_in_attr(row[row_tag_col] == '+' ? ATTR_MARK : attr, row[row_tag_col], w);
     write_char_in_attr(attr, mark, w);
 }
 

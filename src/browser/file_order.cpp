@@ -8,8 +8,8 @@
 
 #include "browser/browser.h"
 #include "browser/file_list_internal.h"
+#include "catalog/dir_numbers.h"
 #include "platform/wfc/wfc.h"
-#include "rules/dir_numbers.h"
 #include "shell/far_heap.h"
 #include "shell/names.h"
 #include "shell/screen_layout.h"

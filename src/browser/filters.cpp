@@ -5,6 +5,7 @@
 
 #include "browser/browser.h"
 #include "platform/wfc/wfc.h"
+#include "shell/attributes.h"
 #include "shell/date_range.h"
 #include "shell/draw.h"
 #include "shell/screen_layout.h"
@@ -15,7 +16,6 @@ char starname[starname_filter_size] = "*.*";
 int filter = 0;
 SortKey order = SortKey::extension;
 
-constexpr int attr_filter = 42;
 constexpr int end_text_col = 28;
 
 }  // namespace
@@ -49,16 +49,16 @@ void next_sort_key()
         order = SortKey::extension;
         if (!date_range_is_default()) {
             mv_csr(0, end_text_col, w);
-            write_in_attr(attr_filter, range_end_text(), w);
+            write_in_attr(ATTR_MARK, range_end_text(), w);
         }
         break;
     case SortKey::extension:
         order = SortKey::date;
-        write_in_attr(attr_filter, " Date/Time Sort   ", w);
+        write_in_attr(ATTR_MARK, " Date/Time Sort   ", w);
         break;
     case SortKey::date:
         order = SortKey::base_name;
-        write_in_attr(attr_filter, " Basename sort   ", w);
+        write_in_attr(ATTR_MARK, " Basename sort   ", w);
         break;
     }
     list_files();

@@ -12,15 +12,16 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/dir_numbers.h"
 #include "catalog/history_records.h"
+#include "catalog/name_field.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/find.h"
 #include "platform/isam/isam.h"
 #include "platform/netware/file_ops.h"
 #include "platform/wfc/wfc.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
 #include "rules/starname.h"
+#include "shell/attributes.h"
 #include "shell/date_range.h"
 #include "shell/draw.h"
 #include "shell/messages.h"
@@ -41,8 +42,6 @@ Window list_wait_window;
 // holds (nor hand them to the tagging commands as deleted files).
 std::vector<std::string> dated_out;
 
-constexpr int attr_row = 38;
-constexpr int attr_filter = 42;
 constexpr int search_attributes = DA_READONLY | DA_HIDDEN | DA_SYSTEM | DA_DIRECTORY;
 
 MenuField* field() { return file_window()->field; }
@@ -167,7 +166,7 @@ void define_list_wait()
 {
     if (list_wait_window.shown) unset_wn(&list_wait_window);
     defs_wn(&list_wait_window, 22, 33, 1, 47, BDR_NONE);
-    list_wait_window.attr = attr_row;
+    list_wait_window.attr = ATTR_BACKGROUND;
     list_wait_window.margin_left = list_wait_window.margin_right = 0;
     list_wait_window.save_under = true;
 }
@@ -178,7 +177,7 @@ void write_sort_line_filter()
     mv_csr(0, 28, w);
     // Blank the whole end text: a single blank would leave the rest of it.
     if (filter_on())
-        write_in_attr(attr_filter, range_end_text(), w);
+        write_in_attr(ATTR_MARK, range_end_text(), w);
     else
         v_rw(' ', date_text_length, w);
 }
@@ -192,9 +191,9 @@ void write_file_header()
     padded_name(starname_filter(), padded);
     padded[padded_name_size] = '\0';
     mv_csr(0, 1, w);
-    write_in_attr(attr_filter, padded, w);
+    write_in_attr(ATTR_MARK, padded, w);
     mv_csr(0, 28, w);
-    write_in_attr(attr_filter, range_start_text(), w);
+    write_in_attr(ATTR_MARK, range_start_text(), w);
 }
 
 // A new directory: its labels; the same one: where the cursor was.

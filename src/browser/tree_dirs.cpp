@@ -7,9 +7,9 @@
 
 #include "browser/browser.h"
 #include "browser/browser_internal.h"
+#include "catalog/dir_numbers.h"
 #include "platform/dos/dos_error.h"
 #include "platform/netware/file_ops.h"
-#include "rules/dir_numbers.h"
 #include "shell/list_window.h"
 #include "shell/messages.h"
 #include "shell/screen_layout.h"

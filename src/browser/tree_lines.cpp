@@ -4,10 +4,11 @@
 
 #include "browser/browser.h"
 #include "browser/browser_internal.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
 #include "platform/netware/file_ops.h"
 #include "platform/wfc/wfc.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
+#include "shell/attributes.h"
 #include "shell/draw.h"
 #include "shell/list_window.h"
 #include "shell/messages.h"
@@ -23,10 +24,6 @@ constexpr int body_col = 3;
 constexpr char cursor_mark = '\x10';
 constexpr char connector_dash = '\xC4';
 
-constexpr int attr_row = 38;
-constexpr int attr_cursor = 40;
-constexpr int attr_tag = 42;
-constexpr int attr_missing = 8;
 
 char tag_mark(const DirLine& line) { return line.tags ? '+' : ' '; }
 
@@ -116,12 +113,12 @@ void draw_tree_marks(int row)
     const DirLine* line = dir_line(list->top + row);
     if (line == nullptr) return;
     const char* buffer = list->line_buf;
-    set_attr_run(row, 0, text_cols, attr_row, w);
+    set_attr_run(row, 0, text_cols, ATTR_BACKGROUND, w);
     mv_csr(row, tag_col, w);
     const char tag = tag_mark(*line);
-    write_char_in_attr(tag == '+' ? attr_tag : attr_row, tag, w);
+    write_char_in_attr(tag == '+' ? ATTR_MARK : ATTR_BACKGROUND, tag, w);
     const bool marked = std::strlen(buffer) > cursor_col && buffer[cursor_col] == cursor_mark;
-    const int name_attr = marked ? attr_cursor : attr_row;
+    const int name_attr = marked ? ATTR_CURSOR_LINE : ATTR_BACKGROUND;
     write_char_in_attr(name_attr, marked ? cursor_mark : ' ', w);
     if (list->top + row == 0) {
         set_attr_run(row, body_col, 1, name_attr, w);
@@ -130,7 +127,7 @@ void draw_tree_marks(int row)
     const char* dash = std::strchr(buffer + body_col, connector_dash);
     if (dash == nullptr) return;
     const int name_col = static_cast<int>(dash - buffer) + 1;
-    const int attr = buffer[name_col] == '<' ? name_attr + attr_missing : name_attr;
+    const int attr = buffer[name_col] == '<' ? name_attr + ATTR_ARCHIVE_ONLY_STEP : name_attr;
     set_attr_run(row, name_col, text_cols - name_col, attr, w);
 }
 

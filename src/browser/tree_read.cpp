@@ -4,9 +4,10 @@
 
 #include "browser/browser.h"
 #include "browser/browser_internal.h"
+#include "catalog/dir_numbers.h"
 #include "platform/netware/file_ops.h"
 #include "platform/wfc/wfc.h"
-#include "rules/dir_numbers.h"
+#include "shell/attributes.h"
 #include "shell/list_window.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
@@ -17,13 +18,12 @@ namespace {
 Window please_wait;
 ListState* list = nullptr;
 
-constexpr int attr_row = 38;
 
 void define_please_wait()
 {
     if (please_wait.shown) unset_wn(&please_wait);
     defs_wn(&please_wait, 22, 0, 1, 34, BDR_NONE);
-    please_wait.attr = attr_row;
+    please_wait.attr = ATTR_BACKGROUND;
     please_wait.margin_left = please_wait.margin_right = 0;
     please_wait.save_under = true;
 }

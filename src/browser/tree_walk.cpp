@@ -9,9 +9,9 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
 #include "platform/isam/isam.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
 #include "shell/far_heap.h"
 #include "shell/list_window.h"
 

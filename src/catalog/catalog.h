@@ -3,9 +3,9 @@
 // The Workstation Catalog (files 1 and 7) lives in catalog_dir and stays open
 // for the whole run; exactly one Archive History (files 2 to 6 and 17, in
 // "\OVX" of its drive) is open at a time, that of the archive drive. Every
-// failure of this layer is a numbered message; the fatal ones end the program
-// through report (shell/messages.h). A tool without a screen gets them through
-// install_message_handler.
+// failure of this layer is a numbered message, handed to the reporter that
+// the program or the tool installed (catalog/report.h); a fatal one is not
+// expected to come back.
 #pragma once
 
 #include <cstdint>

@@ -3,12 +3,11 @@
 
 #include "catalog/catalog_keys.h"
 #include "catalog/catalog_state.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
 #include "catalog/rule_record.h"
 #include "platform/dos/dos_file.h"
 #include "platform/isam/isam.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
-#include "rules/rule_values.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "catalog/catalog_keys.h"
 #include "catalog/catalog_state.h"
+#include "catalog/dir_numbers.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_path.h"
 #include "platform/isam/isam.h"
-#include "rules/dir_numbers.h"
 
 namespace {
 

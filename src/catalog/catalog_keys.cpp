@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "catalog/le.h"
+#include "catalog/name_field.h"
+#include "catalog/record_text.h"
 #include "catalog/rule_record.h"
-#include "rules/names.h"
 
 // Key values (numbers little-endian, compared as unsigned bytes)
 //   KEY LENGTH  BYTES

@@ -2,11 +2,11 @@
 #include <cstring>
 
 #include "catalog/catalog_state.h"
+#include "catalog/dir_numbers.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/find.h"
 #include "platform/isam/isam.h"
-#include "rules/dir_numbers.h"
 
 namespace {
 

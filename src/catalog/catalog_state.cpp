@@ -37,12 +37,12 @@ const char* last_catalog_path() { return path_buffer; }
 
 void catalog_message(int number, std::initializer_list<MessageArg> args) {
     state.last_message = number;
-    post_message(number, args);
+    storage_message(severity_own, number, args);
 }
 
 void catalog_message_at(int severity, int number, std::initializer_list<MessageArg> args) {
     state.last_message = number;
-    post_message_at(severity, number, args);
+    storage_message(severity, number, args);
 }
 
 std::string catalog_host_path(const char* dos_path) {

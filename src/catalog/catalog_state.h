@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "shell/messages.h"
+#include "catalog/report.h"
 
 struct CatalogState {
     char dir[catalog_path_size] = {};   // catalog_dir

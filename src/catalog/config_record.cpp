@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "catalog/le.h"
+#include "catalog/record_text.h"
 
 // Configuration record (272 bytes, file 1, position 518)
 //   OFFSET SIZE  FIELD

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "catalog/le.h"
+#include "catalog/record_text.h"
 
 // Drive record (78 bytes, file 1; key 7, key 8 while protected)
 //   OFFSET SIZE  FIELD

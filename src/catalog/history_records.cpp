@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "catalog/le.h"
+#include "catalog/record_text.h"
 
 // Directory name record (file 2, variable length: 3 + length of the path)
 //   OFFSET SIZE  FIELD

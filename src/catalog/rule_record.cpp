@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "catalog/le.h"
+#include "catalog/record_text.h"
 
 // Rule record (36 bytes, file 3; key 19)
 //   OFFSET SIZE  FIELD

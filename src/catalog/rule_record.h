@@ -5,6 +5,18 @@
 
 #include "catalog/catalog_files.h"
 
+// Rule values: one signed 32-bit value per archive action (Check Point, Save,
+// Migrate).
+constexpr std::int32_t rule_always = -1;
+constexpr std::int32_t rule_on_change = 0;
+constexpr std::int32_t rule_never = 0x7FFFFFFD;
+constexpr std::int32_t rule_on_demand = 0x7FFFFFFF;
+// Never written; the migration test takes it for Never.
+constexpr std::int32_t rule_unused = 0x7FFFFFFE;
+// The longest period parse_period gives: the largest After value that is not
+// one of the fixed values above.
+constexpr std::int32_t rule_longest_period = 0x7FFFFFFC;
+
 struct RuleRecord {
     std::uint16_t dir = 0;             // directory number
     std::uint8_t starname[12] = {};    // name field; a file's own rule: its name

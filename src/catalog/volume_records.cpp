@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "catalog/le.h"
+#include "catalog/record_text.h"
 
 // Volume record (70 bytes, file 1; keys 11 and 13)
 //   OFFSET SIZE  FIELD

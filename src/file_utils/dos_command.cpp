@@ -4,15 +4,17 @@
 
 #include "browser/browser.h"
 #include "catalog/catalog.h"
-#include "file_utils/edit_record.h"
-#include "file_utils/line_editor.h"
+#include "file_utils/dos_command.h"
 #include "file_utils/shell_key.h"
 #include "platform/dos/dos_env.h"
 #include "platform/keyboard/keys.h"
 #include "platform/video/console.h"
 #include "platform/video/screen.h"
 #include "platform/wfc/wfc.h"
+#include "shell/attributes.h"
 #include "shell/draw.h"
+#include "shell/edit_record.h"
+#include "shell/line_editor.h"
 #include "shell/messages.h"
 #include "shell/screen_layout.h"
 
@@ -21,8 +23,6 @@ namespace {
 // A command line holds at most this many characters.
 constexpr int command_size = 100;
 
-constexpr int attr_typed = 32;
-constexpr int attr_prompt = 34;
 constexpr const char prompt_text[] = "COMMAND>";
 constexpr int prompt_length = sizeof prompt_text - 1;
 
@@ -53,11 +53,11 @@ void redraw_command_prompt(EditRecord* r)
     if (!w->shown) return;
     mv_csr(0, 0, w);
     v_st(prompt_text, w);
-    set_attr_run(0, 0, prompt_length, attr_prompt, w);
+    set_attr_run(0, 0, prompt_length, ATTR_DEFAULT_ANSWER, w);
     if (r->editing) {
-        write_in_attr(attr_typed, editor_before(r), w);
+        write_in_attr(ATTR_STATUS, editor_before(r), w);
         r->column = w->csr_col;
-        if (after_length(r) > 0) write_in_attr(attr_typed, editor_after(r), w);
+        if (after_length(r) > 0) write_in_attr(ATTR_STATUS, editor_after(r), w);
     } else {
         r->column = w->csr_col;
     }

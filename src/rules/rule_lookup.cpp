@@ -8,11 +8,11 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
+#include "catalog/report.h"
 #include "platform/isam/isam.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
 #include "rules/starname.h"
-#include "shell/messages.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void rule_context(const char* path) {
         }
     } catch (const std::bad_alloc&) {
         frames.clear();
-        post_message(771);
+        storage_message(severity_own, 771);
     }
 }
 

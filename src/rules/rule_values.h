@@ -1,18 +1,9 @@
-// Rule values: one signed 32-bit value per archive action (Check Point, Save,
-// Migrate), with their display text and typed form.
+// The display text and the typed form of rule values (catalog/rule_record.h).
 #pragma once
 
 #include <cstdint>
 
-constexpr std::int32_t rule_always = -1;
-constexpr std::int32_t rule_on_change = 0;
-constexpr std::int32_t rule_never = 0x7FFFFFFD;
-constexpr std::int32_t rule_on_demand = 0x7FFFFFFF;
-// Never written; the migration test takes it for Never.
-constexpr std::int32_t rule_unused = 0x7FFFFFFE;
-// The longest period parse_period gives: the largest After value that is not
-// one of the fixed values above.
-constexpr std::int32_t rule_longest_period = 0x7FFFFFFC;
+#include "catalog/rule_record.h"
 
 constexpr int rule_text_width = 10;
 

@@ -13,6 +13,7 @@ constexpr int ATTR_MESSAGE = 6;            // the message line
 constexpr int ATTR_HISTORY_HEAD = 14;      // the file history's column heads
 constexpr int ATTR_HISTORY = 31;           // the file history window
 constexpr int ATTR_STATUS = 32;            // status line, prompts and typed text
+constexpr int ATTR_OFFERED = 33;           // the text a prompt offers, before it is edited
 constexpr int ATTR_DEFAULT_ANSWER = 34;    // the default "n" of yes/no questions, "COMMAND>"
 constexpr int ATTR_MENU_HIGHLIGHT = 35;    // the highlighted menu item
 constexpr int ATTR_FORM_TEXT = 37;         // texts of the configuration form
@@ -23,6 +24,9 @@ constexpr int ATTR_MARK = 42;              // tag mark, filter, sort and totals 
 constexpr int ATTR_OWN_RULE = 44;          // rows with a rule of their own
 constexpr int ATTR_ARCHIVE_ONLY = 46;      // archive-only rows, catalog-only directories
 constexpr int ATTR_ARCHIVE_ONLY_CURSOR = 48;
+// Added to a row's attribute for the archive-only form of the same row
+// (38 -> 46, 40 -> 48): archive-only files, directories only the catalog knows.
+constexpr int ATTR_ARCHIVE_ONLY_STEP = ATTR_ARCHIVE_ONLY - ATTR_BACKGROUND;
 
 // The video attribute of a logical attribute in a video mode (monochrome
 // column for modes 0, 2 and 7, colour otherwise); -1 outside the table.

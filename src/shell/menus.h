@@ -59,8 +59,3 @@ int menu(Window* w, int item_count, int item_width, int columns, int first_item)
 // Whether the last menu handed on the key that closed it: Tab gives 9, which
 // is then a key and not item 9.
 bool menu_ended_by_key();
-
-// The Display menu's dispatcher.
-void display_dispatch(int item);
-// Switches the file list into rules mode (F6, Tab, Shift-Tab, Display item 6).
-void enter_rules_mode();

@@ -106,13 +106,16 @@ int compose_message(char* out, int size, int number, const char* text, const cha
 }
 
 bool fill_numbered_texts(int number, std::initializer_list<MessageArg> args, char* first, char* second) {
+    return fill_numbered_texts(number, args.begin(), static_cast<int>(args.size()), first, second);
+}
+
+bool fill_numbered_texts(int number, const MessageArg* args, int count, char* first, char* second) {
     first[0] = second[0] = '\0';
     const NumberedMessage* entry = find_message(number);
     if (!entry) return false;
     int used = 0;
-    fill_message_text(first, message_line_max + 1, entry->text, args, &used);
+    fill_message_text(first, message_line_max + 1, entry->text, args, count, &used);
     if (!entry->second) return false;
-    fill_message_text(second, message_line_max + 1, entry->second, args.begin() + used,
-                      static_cast<int>(args.size()) - used);
+    fill_message_text(second, message_line_max + 1, entry->second, args + used, count - used);
     return true;
 }

@@ -75,14 +75,29 @@ bool clear_message() {
     return true;
 }
 
-void post_message(int number, std::initializer_list<MessageArg> args) {
+namespace {
+
+int own_severity(int number) {
     const NumberedMessage* entry = find_message(number);
-    post_message_at(entry ? entry->severity : severity_notice, number, args);
+    return entry ? entry->severity : severity_notice;
+}
+
+void post_numbered(int severity, int number, const MessageArg* args, int count) {
+    char first[message_line_max + 1];
+    char second[message_line_max + 1];
+    bool has_second = fill_numbered_texts(number, args, count, first, second);
+    report(severity == severity_own ? own_severity(number) : severity, number, first,
+           has_second ? second : nullptr);
+}
+
+}  // namespace
+
+void post_message(int number, std::initializer_list<MessageArg> args) {
+    post_numbered(severity_own, number, args.begin(), static_cast<int>(args.size()));
 }
 
 void post_message_at(int severity, int number, std::initializer_list<MessageArg> args) {
-    char first[message_line_max + 1];
-    char second[message_line_max + 1];
-    bool has_second = fill_numbered_texts(number, args, first, second);
-    report(severity, number, first, has_second ? second : nullptr);
+    post_numbered(severity, number, args.begin(), static_cast<int>(args.size()));
 }
+
+void forward_storage_messages() { install_storage_reporter(post_numbered); }

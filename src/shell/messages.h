@@ -9,10 +9,10 @@
 
 #include <initializer_list>
 
-// Severities of report: 1 and 2 only show the message; 4 is fatal.
-constexpr int severity_notice = 1;
-constexpr int severity_warning = 2;
-constexpr int severity_fatal = 4;
+#include "catalog/report.h"  // MessageArg
+
+// Severities of report (catalog/report.h): 1 and 2 only show the message; 4
+// is fatal.
 
 // The composed line "   %d: %s " plus the second text is cut to this length.
 constexpr int message_line_max = 119;
@@ -58,28 +58,6 @@ int compose_message(char* out, int size, int number, const char* text, const cha
 // file name, a path, a typed value), %c a character (a drive letter), %d, %i and
 // %u numbers, with an optional width (%8u).
 
-// One value filled into a message text.
-class MessageArg {
-public:
-    MessageArg(const char* text) : text_(text ? text : ""), is_text_(true) {}
-    MessageArg(char c) : number_(static_cast<unsigned char>(c)), is_char_(true) {}
-    MessageArg(int n) : number_(n) {}
-    MessageArg(long n) : number_(n) {}
-    MessageArg(unsigned n) : number_(n) {}
-    MessageArg(long long n) : number_(n) {}
-
-    const char* text() const { return text_; }
-    long long number() const { return number_; }
-    bool is_text() const { return is_text_; }
-    bool is_char() const { return is_char_; }
-
-private:
-    const char* text_ = "";
-    long long number_ = 0;
-    bool is_text_ = false;
-    bool is_char_ = false;
-};
-
 struct NumberedMessage {
     int number;
     const char* text;    // first text, possibly with conversions
@@ -87,9 +65,6 @@ struct NumberedMessage {
     int severity;        // severity_notice, or severity_fatal
 };
 
-// Base of the numbers under which check_isam passes on a kit error it has no
-// message for: 2000 + the kit's error number, "Unexpected internal error. ".
-constexpr int unexpected_error_base = 2000;
 
 // The table entry of a number; numbers above unexpected_error_base find the
 // entry of unexpected_error_base. nullptr for a number the program never shows.
@@ -110,6 +85,7 @@ int fill_message_text(char* out, int size, const char* format, const MessageArg*
 // buffer holds message_line_max + 1 bytes. Returns whether the message has a
 // second text; an unknown number gives two empty texts.
 bool fill_numbered_texts(int number, std::initializer_list<MessageArg> args, char* first, char* second);
+bool fill_numbered_texts(int number, const MessageArg* args, int count, char* first, char* second);
 
 // Reports message `number` from the table with its own severity, filling its
 // texts from args (first the first text's conversions, then the second's).
@@ -117,3 +93,8 @@ void post_message(int number, std::initializer_list<MessageArg> args = {});
 // The same at a severity the caller chooses (810 is fatal at start-up but only
 // shown inside a drive selection).
 void post_message_at(int severity, int number, std::initializer_list<MessageArg> args = {});
+
+// Makes the storage layers' messages (catalog/report.h) numbered messages of
+// this window: the program calls it at start-up, and so do the tools that want
+// the same texts.
+void forward_storage_messages();

@@ -16,8 +16,8 @@
 
 #include "browser/browser.h"
 #include "platform/dos/critical.h"
+#include "program/program.h"
 #include "shell/messages.h"
-#include "shell/program.h"
 
 namespace fs = std::filesystem;
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "catalog/catalog.h"
-#include "shell/messages.h"
 #include "catalog/workstation.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/drives.h"
 #include "platform/isam/isam.h"
+#include "shell/messages.h"
 
 namespace {
 
@@ -39,6 +39,7 @@ void CatalogTest::SetUp() {
     for (char c : {'c', 'd', 'f', 'g'}) std::filesystem::create_directories(root + "/" + c);
     messages.clear();
     install_message_handler(record_message);
+    forward_storage_messages();
     unsetenv("OVX_PATH");
     map_drives();
     ASSERT_EQ(isam_init(6, 32, 4), 0);

@@ -10,12 +10,12 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
 #include "catalog/rule_record.h"
+#include "platform/isam/isam.h"
 #include "catalog_fixture.h"
 #include "golden_bytes.h"
-#include "platform/isam/isam.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
 
 namespace {
 

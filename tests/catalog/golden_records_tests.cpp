@@ -11,10 +11,10 @@
 #include "catalog/config_record.h"
 #include "catalog/drive_record.h"
 #include "catalog/history_records.h"
+#include "catalog/name_field.h"
 #include "catalog/rule_record.h"
 #include "catalog/volume_records.h"
 #include "golden_bytes.h"
-#include "rules/names.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
 #include "catalog/rule_record.h"
-#include "catalog_fixture.h"
 #include "platform/dos/drives.h"
 #include "platform/isam/isam.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
+#include "catalog_fixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <chrono>
 
 #include "catalog/catalog.h"
-#include "catalog_fixture.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/lock.h"
+#include "catalog_fixture.h"
 
 TEST_F(CatalogTest, LockHeldElsewhereIsRefusedAfterItsRetries) {
     make_workstation();

@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "catalog/catalog.h"
-#include "catalog_fixture.h"
 #include "platform/isam/isam.h"
+#include "catalog_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <new>
 
 #include "catalog/catalog.h"
-#include "history_fixture.h"
-#include "rules/dir_numbers.h"
+#include "catalog/dir_numbers.h"
 #include "rules/rule_lookup.h"
 #include "shell/messages.h"
+#include "history_fixture.h"
 
 namespace {
 bool refuse_allocation = false;

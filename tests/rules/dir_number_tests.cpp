@@ -4,10 +4,10 @@
 #include <string>
 
 #include "catalog/catalog_files.h"
-#include "history_fixture.h"
+#include "catalog/dir_numbers.h"
 #include "platform/isam/isam.h"
-#include "rules/dir_numbers.h"
 #include "shell/messages.h"
+#include "history_fixture.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
 #include "platform/isam/isam.h"
 #include "platform/isam/isam_walk.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
+#include "shell/messages.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ const Shape shapes[] = {
 }  // namespace
 
 void HistoryTest::SetUp() {
+    forward_storage_messages();
     static bool kit_ready = false;
     if (!kit_ready) {
         ASSERT_EQ(isam_init(6, 32, 4), 0);

@@ -10,17 +10,17 @@
 
 #include "catalog/catalog_files.h"
 #include "drive_fixture/drive_fixture.h"
-#include "history_fixture.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/drives.h"
+#include "platform/isam/isam.h"
 #include "platform/netware/file_ops.h"
 #include "platform/netware/net_state.h"
 #include "platform/netware/shell.h"
-#include "platform/isam/isam.h"
 #include "rules/migration.h"
 #include "rules/rule_lookup.h"
 #include "rules/rule_values.h"
+#include "history_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
 #include "rules/rule_values.h"
 #include "rules/starname.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "history_fixture.h"
-#include "rules/dir_numbers.h"
-#include "rules/names.h"
+#include "catalog/dir_numbers.h"
+#include "catalog/name_field.h"
 #include "rules/rule_lookup.h"
 #include "rules/rule_values.h"
+#include "history_fixture.h"
 
 namespace {
 

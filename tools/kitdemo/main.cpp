@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "demo_screen.h"
 #include "platform/keyboard/keys.h"
 #include "platform/video/console.h"
 #include "platform/wfc/wfc.h"
+#include "demo_screen.h"
 
 namespace {
 

@@ -72,6 +72,7 @@ int verb_build(int argc, char** argv) {
     scratch = target.string() + ".building-" + std::to_string(getpid());
     remove_scratch();
     install_message_handler(on_catalog_message);
+    forward_storage_messages();
     if (write_catalog_fixture(fx, scratch, &error) != 0) {
         std::fprintf(stderr, "ovxcat build: %s: %s\n", argv[0], error.c_str());
         remove_scratch();

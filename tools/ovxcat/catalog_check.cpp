@@ -11,12 +11,12 @@
 #include "catalog/catalog_keys.h"
 #include "catalog/drive_record.h"
 #include "catalog/history_records.h"
-#include "catalog/le.h"
+#include "catalog/name_field.h"
+#include "catalog/record_text.h"
 #include "catalog/rule_record.h"
 #include "catalog/volume_records.h"
-#include "catalog_meaning.h"
 #include "platform/isam/isam.h"
-#include "rules/names.h"
+#include "catalog_meaning.h"
 
 namespace fs = std::filesystem;
 

@@ -10,12 +10,12 @@
 #include "catalog/config_record.h"
 #include "catalog/drive_record.h"
 #include "catalog/history_records.h"
-#include "catalog/le.h"
+#include "catalog/name_field.h"
+#include "catalog/record_text.h"
 #include "catalog/rule_record.h"
 #include "catalog/volume_records.h"
-#include "catalog_meaning.h"
-#include "rules/names.h"
 #include "rules/rule_values.h"
+#include "catalog_meaning.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // fault, exit 0 when every file is sound, else 1.
 #include <cstdio>
 
-#include "catalog_meaning.h"
 #include "platform/isam/isam_walk.h"
+#include "catalog_meaning.h"
 #include "verbs.h"
 
 int verb_check(int argc, char** argv) {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "catalog_meaning.h"
 #include "platform/isam/isam_walk.h"
+#include "catalog_meaning.h"
 #include "verbs.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "page_source.h"
 #include "platform/video/cp437.h"
 #include "shell/help_file.h"
+#include "page_source.h"
 
 namespace fs = std::filesystem;
 

@@ -70,6 +70,7 @@ void print_message(int, int, const char* line) { std::fprintf(stderr, "ovxshell:
 void show_engine_command()
 {
     install_message_handler(print_message);
+    forward_storage_messages();
     locate_catalog_dir();
     std::string host;
     const char* batch = catalog_path("\\command.bat");

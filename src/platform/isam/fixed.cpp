@@ -31,7 +31,7 @@ int check_position(const Container& c, IsamPos pos) {
 bool in_delete_chain(const Container& c, IsamPos pos) {
     const IsamHeader& h = c.hd.blocks[0];
     std::uint64_t slots = (h.logical_end - c.hd.area) / h.record_length + 1;
-    for (IsamPos at = h.delete_chain; at != 0 && slots-- > 0; at = get32(c.map.base + at + 1)) {
+    for (IsamPos at = h.delete_chain; at != 0 && slots-- > 0; at = get_u32(c.map.base + at + 1)) {
         if (at == pos) return true;
         if (check_position(c, at) != 0) return false;
     }
@@ -52,7 +52,7 @@ IsamPos isam_new_record(int file) {
     IsamPos pos = h.delete_chain;
     if (pos != 0) {
         if (check_position(*c, pos) != 0) return no_position(ISAM_CHAIN_DAMAGED);
-        IsamPos next = get32(c->map.base + pos + 1);
+        IsamPos next = get_u32(c->map.base + pos + 1);
         if (next == pos || c->map.base[pos] != free_mark) return no_position(ISAM_CHAIN_DAMAGED);
         h.delete_chain = next;
     } else if (int r = carve(*c, h.record_length, &pos)) {
@@ -76,7 +76,7 @@ int isam_free_record(int file, IsamPos pos) {
     if (int r = update.start()) return fail(r);
     std::uint8_t* p = c->map.base + pos;
     p[0] = free_mark;
-    put32(p + 1, h.delete_chain);
+    put_u32(p + 1, h.delete_chain);
     h.delete_chain = pos;
     if (h.record_count > 0) --h.record_count;
     put_block(*c, 0);

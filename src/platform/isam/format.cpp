@@ -2,61 +2,61 @@
 #include "platform/isam/format.h"
 
 void decode_header(const std::uint8_t* b, IsamHeader* h) {
-    h->version = get16(b + 0);
-    h->node_size = get16(b + 2);
-    h->record_length = get16(b + 4);
-    h->growth_step = get16(b + 6);
-    h->mode = get16(b + 8);
-    h->kind = get16(b + 10);
-    h->reserved12 = get32(b + 12);
+    h->version = get_u16(b + 0);
+    h->node_size = get_u16(b + 2);
+    h->record_length = get_u16(b + 4);
+    h->growth_step = get_u16(b + 6);
+    h->mode = get_u16(b + 8);
+    h->kind = get_u16(b + 10);
+    h->reserved12 = get_u32(b + 12);
     h->update_mark = b[header_update_mark_at];
     h->key_type = b[17];
     h->duplicates = b[18];
     h->reserved19 = b[19];
-    h->record_count = get32(b + 20);
-    h->delete_chain = get32(b + 24);
-    h->logical_end = get32(b + 28);
-    h->physical_end = get32(b + 32);
-    h->reserved36 = get32(b + 36);
-    h->root = get32(b + 40);
-    h->zero44 = get32(b + 44);
-    h->reserved48 = get16(b + 48);
-    h->leaf_byte_limit = get16(b + 50);
-    h->node_byte_limit = get16(b + 52);
-    h->leaf_capacity = get16(b + 54);
-    h->node_capacity = get16(b + 56);
-    h->key_length = get16(b + 58);
-    h->members = get16(b + 60);
-    h->member_number = get16(b + 62);
+    h->record_count = get_u32(b + 20);
+    h->delete_chain = get_u32(b + 24);
+    h->logical_end = get_u32(b + 28);
+    h->physical_end = get_u32(b + 32);
+    h->reserved36 = get_u32(b + 36);
+    h->root = get_u32(b + 40);
+    h->zero44 = get_u32(b + 44);
+    h->reserved48 = get_u16(b + 48);
+    h->leaf_byte_limit = get_u16(b + 50);
+    h->node_byte_limit = get_u16(b + 52);
+    h->leaf_capacity = get_u16(b + 54);
+    h->node_capacity = get_u16(b + 56);
+    h->key_length = get_u16(b + 58);
+    h->members = get_u16(b + 60);
+    h->member_number = get_u16(b + 62);
 }
 
 void encode_header(const IsamHeader& h, std::uint8_t* b) {
-    put16(b + 0, h.version);
-    put16(b + 2, h.node_size);
-    put16(b + 4, h.record_length);
-    put16(b + 6, h.growth_step);
-    put16(b + 8, h.mode);
-    put16(b + 10, h.kind);
-    put32(b + 12, h.reserved12);
+    put_u16(b + 0, h.version);
+    put_u16(b + 2, h.node_size);
+    put_u16(b + 4, h.record_length);
+    put_u16(b + 6, h.growth_step);
+    put_u16(b + 8, h.mode);
+    put_u16(b + 10, h.kind);
+    put_u32(b + 12, h.reserved12);
     encode_update_mark(h.update_mark, b);
     b[17] = h.key_type;
     b[18] = h.duplicates;
     b[19] = h.reserved19;
-    put32(b + 20, h.record_count);
-    put32(b + 24, h.delete_chain);
-    put32(b + 28, h.logical_end);
-    put32(b + 32, h.physical_end);
-    put32(b + 36, h.reserved36);
-    put32(b + 40, h.root);
-    put32(b + 44, h.zero44);
-    put16(b + 48, h.reserved48);
-    put16(b + 50, h.leaf_byte_limit);
-    put16(b + 52, h.node_byte_limit);
-    put16(b + 54, h.leaf_capacity);
-    put16(b + 56, h.node_capacity);
-    put16(b + 58, h.key_length);
-    put16(b + 60, h.members);
-    put16(b + 62, h.member_number);
+    put_u32(b + 20, h.record_count);
+    put_u32(b + 24, h.delete_chain);
+    put_u32(b + 28, h.logical_end);
+    put_u32(b + 32, h.physical_end);
+    put_u32(b + 36, h.reserved36);
+    put_u32(b + 40, h.root);
+    put_u32(b + 44, h.zero44);
+    put_u16(b + 48, h.reserved48);
+    put_u16(b + 50, h.leaf_byte_limit);
+    put_u16(b + 52, h.node_byte_limit);
+    put_u16(b + 54, h.leaf_capacity);
+    put_u16(b + 56, h.node_capacity);
+    put_u16(b + 58, h.key_length);
+    put_u16(b + 60, h.members);
+    put_u16(b + 62, h.member_number);
 }
 
 bool header_block_is_blank(const std::uint8_t* block) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/isam/bytes.h"
+#include "platform/le.h"
 
 constexpr int isam_version = 97;
 constexpr int isam_node_size = 4 * 128;
@@ -141,19 +141,19 @@ struct SpaceHeader {
     std::uint16_t data_length = 0;
 };
 inline SpaceHeader decode_space(const std::uint8_t* p) {
-    return SpaceHeader{get16(p), get16(p + 2), get16(p + 4)};
+    return SpaceHeader{get_u16(p), get_u16(p + 2), get_u16(p + 4)};
 }
 inline void encode_space(const SpaceHeader& s, std::uint8_t* p) {
-    put16(p, s.mark);
-    put16(p + 2, s.space_length);
-    put16(p + 4, s.data_length);
+    put_u16(p, s.mark);
+    put_u16(p + 2, s.space_length);
+    put_u16(p + 4, s.data_length);
 }
 // Space index key: the space length then the space's record position, both
 // high byte first, so that spaces order by size, then by position.
 constexpr int space_key_length = 6;
 inline void make_space_key(std::uint16_t length, std::uint32_t pos, std::uint8_t* key) {
-    put16_high_first(key, length);
-    put32_high_first(key + 2, pos);
+    put_u16_high_first(key, length);
+    put_u32_high_first(key + 2, pos);
 }
 
 // Index node (512 bytes, at a node-aligned position of an index file or as the
@@ -187,13 +187,13 @@ struct NodeHeader {
     std::uint8_t member = 0;
 };
 inline NodeHeader decode_node(const std::uint8_t* p) {
-    return NodeHeader{get32(p), get32(p + 4), get16(p + 8), get16(p + 10), p[12], p[13]};
+    return NodeHeader{get_u32(p), get_u32(p + 4), get_u16(p + 8), get_u16(p + 10), p[12], p[13]};
 }
 inline void encode_node(const NodeHeader& n, std::uint8_t* p) {
-    put32(p, n.right);
-    put32(p + 4, n.left);
-    put16(p + 8, n.count);
-    put16(p + 10, n.bytes_used);
+    put_u32(p, n.right);
+    put_u32(p + 4, n.left);
+    put_u16(p + 8, n.count);
+    put_u16(p + 10, n.bytes_used);
     p[12] = n.leaf;
     p[13] = n.member;
 }
@@ -209,7 +209,7 @@ inline const std::uint8_t* node_entry_key(const std::uint8_t* node, const KeySha
 // The child of an inner entry, or the record position of a leaf entry.
 inline std::uint32_t node_entry_position(const std::uint8_t* node, const KeyShape& s, bool leaf, int i) {
     const std::uint8_t* e = node + node_header_size + i * entry_size(s, leaf);
-    return leaf && s.duplicates ? get32_high_first(e + s.key_length - 4) : get32(e);
+    return leaf && s.duplicates ? get_u32_high_first(e + s.key_length - 4) : get_u32(e);
 }
 // Where a leaf keeps its high key: the key part of slot number leaf capacity.
 inline int leaf_high_key_offset(const KeyShape& s) {

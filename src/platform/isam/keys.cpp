@@ -23,7 +23,7 @@ Slot* key_slot(int keyno, Tree* t) {
 // The caller's key; with duplicates its last 4 bytes become the position.
 void own_key(const Tree& t, const void* key, IsamPos pos, std::uint8_t* out) {
     std::memcpy(out, key, static_cast<std::size_t>(t.k()));
-    if (t.shape.duplicates) put32_high_first(out + t.k() - 4, pos);
+    if (t.shape.duplicates) put_u32_high_first(out + t.k() - 4, pos);
 }
 
 // Records a hit as the key number's current key and hands out its key.

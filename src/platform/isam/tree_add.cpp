@@ -94,7 +94,7 @@ void make_entry(const Tree& t, bool leaf, IsamPos pos, const std::uint8_t* key, 
         std::memcpy(out, key, k);
         return;
     }
-    put32(out, pos);
+    put_u32(out, pos);
     std::memcpy(out + 4, key, k);
 }
 
@@ -141,9 +141,9 @@ void insert_at(Tree& t, const TreePath& path, int level, int at, const std::uint
         if (level == 0) {
             NodeRef root = init_node(t, *spare, false);
             std::uint8_t* p = root.p + node_header_size;
-            put32(p, n.pos);
+            put_u32(p, n.pos);
             std::memcpy(p + 4, last, k);
-            put32(p + 4 + k, r.pos);
+            put_u32(p + 4 + k, r.pos);
             std::memset(p + 8 + k, 0xFF, k);
             root.h.count = 2;
             root.h.bytes_used = static_cast<std::uint16_t>(2 * (k + 4));
@@ -154,7 +154,7 @@ void insert_at(Tree& t, const TreePath& path, int level, int at, const std::uint
         // The parent's entry for n now points to r; (n's last key, n) goes before it.
         NodeRef parent = load_node(t, path.nodes[level - 1]);
         at = child_index(t, parent, path.index[level - 1], n.pos);
-        put32(parent.p + node_header_size + at * (static_cast<int>(k) + 4), r.pos);
+        put_u32(parent.p + node_header_size + at * (static_cast<int>(k) + 4), r.pos);
         make_entry(t, false, n.pos, last, carry);
         entry = carry;
     }

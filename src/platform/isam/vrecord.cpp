@@ -65,7 +65,7 @@ IsamPos new_space(Container& c, int length) {
     TreeHit hit = tree_seek(t, Seek::ge, want, got);
     if (hit.pos != 0) {
         SpaceHeader s;
-        std::uint16_t size = get16_high_first(got);
+        std::uint16_t size = get_u16_high_first(got);
         if (space_at(c, hit.pos, &s) != 0 || s.mark != space_free || !space_fits(c, hit.pos, s))
             return no_position(ISAM_BAD_SPACE_MARK);
         if (s.space_length != size) return no_position(ISAM_SPACE_KEY_MISSING);

@@ -36,7 +36,7 @@ void walk_fixed(Walk& walk) {
         }
         if (walk.base[pos] != 0xFF) walk.fault("delete chain: record %u is not marked free", pos);
         if (walk.w.chain) walk.w.chain(pos);
-        pos = get32(walk.base + pos + 1);
+        pos = get_u32(walk.base + pos + 1);
     }
     if (h.record_count != slots - freed.size())
         walk.fault("record count %u, but %llu records are active", h.record_count,
@@ -81,7 +81,7 @@ void walk_variable(Walk& walk) {
     }
     std::set<IsamPos> indexed;
     walk_tree(walk, 0, [&](const std::uint8_t* key, IsamPos pos) {
-        std::uint16_t length = get16_high_first(key);
+        std::uint16_t length = get_u16_high_first(key);
         auto it = free_spaces.find(pos);
         if (it == free_spaces.end() || it->second != length)
             walk.fault("space index holds (%u, %u), which is no free space", length, pos);

@@ -17,7 +17,7 @@ public:
     FieldWriter& fields() { return fields_; }
     bool ok() const { return fields_.ok(); }
     const uint8_t* finish() {
-        store_le16(bytes_, uint16_t(fields_.used()));
+        put_u16(bytes_, uint16_t(fields_.used()));
         return bytes_;
     }
 
@@ -30,7 +30,7 @@ private:
 template <size_t Room>
 class ReplyBuffer {
 public:
-    ReplyBuffer() { store_le16(bytes_, uint16_t(Room)); }
+    ReplyBuffer() { put_u16(bytes_, uint16_t(Room)); }
     uint8_t* data() { return bytes_; }
     FieldReader fields() const { return FieldReader(bytes_ + NW_HEAD_SIZE, Room); }
 

@@ -8,19 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/le.h"
 #include "platform/netware/nw_requests.h"
-
-// Little-endian load and store, as the processor keeps numbers in memory.
-inline uint16_t load_le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t load_le32(const uint8_t* p) { return load_le16(p) | (uint32_t(load_le16(p + 2)) << 16); }
-inline void store_le16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void store_le32(uint8_t* p, uint32_t v) {
-    store_le16(p, uint16_t(v));
-    store_le16(p + 2, uint16_t(v >> 16));
-}
 
 // Sequential writer of request or reply fields into [p, p + room). A field that
 // does not fit is not written and marks the writer as overflowed.
@@ -31,12 +20,12 @@ public:
     // A field stored high byte first: the value swapped into memory order.
     void word(uint16_t v) {
         uint8_t b[2];
-        store_le16(b, swap_word(v));
+        put_u16(b, swap_word(v));
         bytes(b, 2);
     }
     void dword(uint32_t v) {
         uint8_t b[4];
-        store_le32(b, swap_long(v));
+        put_u32(b, swap_long(v));
         bytes(b, 4);
     }
     void zeros(size_t n);
@@ -62,8 +51,8 @@ class FieldReader {
 public:
     FieldReader(const uint8_t* p, size_t size) : p_(p), size_(size) {}
     uint8_t byte();
-    uint16_t word() { return swap_word(load_le16(take(2))); }
-    uint32_t dword() { return swap_long(load_le32(take(4))); }
+    uint16_t word() { return swap_word(get_u16(take(2))); }
+    uint32_t dword() { return swap_long(get_u32(take(4))); }
     // n bytes as text, up to the first zero byte.
     std::string text(size_t n);
     // A length byte and that many bytes.

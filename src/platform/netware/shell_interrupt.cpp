@@ -30,9 +30,9 @@ constexpr BufferRequest buffer_requests[] = {
 
 int buffer_request(uint8_t function, const uint8_t* request, uint8_t* reply) {
     if (!request || !reply) return NW_FAILURE;
-    FieldReader fields(request + NW_HEAD_SIZE, load_le16(request));
+    FieldReader fields(request + NW_HEAD_SIZE, get_u16(request));
     uint8_t subfunction = fields.byte();
-    size_t room = load_le16(reply);
+    size_t room = get_u16(reply);
     if (!fields.ok()) return NW_FAILURE;
     for (const BufferRequest& b : buffer_requests) {
         if (b.function != function || b.subfunction != subfunction) continue;

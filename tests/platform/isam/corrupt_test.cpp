@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/le.h"
 #include "isam_fixture.h"
-#include "platform/isam/bytes.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void build(Kind kind, const std::string& f) {
         isam_create_member(1, 12, 0, 1, 1);
         for (IsamPos i = 1; i <= 2000; ++i) {
             unsigned char key[12] = {};
-            put32_high_first(key, i * 2654435761u);
+            put_u32_high_first(key, i * 2654435761u);
             isam_add_key(1, key, i, 0);
             isam_add_key(2, key, i, 0);
         }
@@ -43,9 +43,9 @@ void build(Kind kind, const std::string& f) {
     isam_stop();
 }
 
-std::uint32_t root_of(const Bytes& b, int block) { return get32(b.data() + 64 * block + 40); }
+std::uint32_t root_of(const Bytes& b, int block) { return get_u32(b.data() + 64 * block + 40); }
 // The first child of the root, a leaf-level node reached through it, and so on.
-std::uint32_t first_child(const Bytes& b, std::uint32_t node) { return get32(b.data() + node + 14); }
+std::uint32_t first_child(const Bytes& b, std::uint32_t node) { return get_u32(b.data() + node + 14); }
 
 struct Refusal {
     const char* name;
@@ -55,22 +55,22 @@ struct Refusal {
 };
 
 const Refusal refusals[] = {
-    {"UnknownKind", Kind::index, [](Bytes& b) { put16(&b[10], 3); }, ISAM_DAMAGED},
-    {"NodeSizeTooLarge", Kind::index, [](Bytes& b) { put16(&b[2], 1024); }, ISAM_NODE_TOO_LARGE},
-    {"NodeSizeTooSmall", Kind::variable, [](Bytes& b) { put16(&b[2], 256); }, ISAM_NODE_TOO_SMALL},
-    {"Version", Kind::fixed, [](Bytes& b) { put16(&b[0], 96); }, ISAM_BAD_VERSION},
-    {"MemberKeyTooLong", Kind::index, [](Bytes& b) { put16(&b[64 + 58], 65); }, ISAM_KEY_TOO_LONG},
+    {"UnknownKind", Kind::index, [](Bytes& b) { put_u16(&b[10], 3); }, ISAM_DAMAGED},
+    {"NodeSizeTooLarge", Kind::index, [](Bytes& b) { put_u16(&b[2], 1024); }, ISAM_NODE_TOO_LARGE},
+    {"NodeSizeTooSmall", Kind::variable, [](Bytes& b) { put_u16(&b[2], 256); }, ISAM_NODE_TOO_SMALL},
+    {"Version", Kind::fixed, [](Bytes& b) { put_u16(&b[0], 96); }, ISAM_BAD_VERSION},
+    {"MemberKeyTooLong", Kind::index, [](Bytes& b) { put_u16(&b[64 + 58], 65); }, ISAM_KEY_TOO_LONG},
     {"UpdateMark99", Kind::variable, [](Bytes& b) { b[16] = 99; }, ISAM_DAMAGED},
     {"OtherUpdateMark", Kind::fixed, [](Bytes& b) { b[16] = 1; }, ISAM_BAD_MARK},
     {"MemberUpdateMark", Kind::index, [](Bytes& b) { b[64 + 16] = 99; }, ISAM_DAMAGED},
-    {"TooManyMembers", Kind::index, [](Bytes& b) { put16(&b[60], 32); }, ISAM_BAD_MEMBER},
-    {"HostClaimsToBeAMember", Kind::index, [](Bytes& b) { put16(&b[62], 1); }, ISAM_BAD_MEMBER},
-    {"MemberWithAnotherNumber", Kind::index, [](Bytes& b) { put16(&b[64 + 62], 2); }, ISAM_BAD_MEMBER},
+    {"TooManyMembers", Kind::index, [](Bytes& b) { put_u16(&b[60], 32); }, ISAM_BAD_MEMBER},
+    {"HostClaimsToBeAMember", Kind::index, [](Bytes& b) { put_u16(&b[62], 1); }, ISAM_BAD_MEMBER},
+    {"MemberWithAnotherNumber", Kind::index, [](Bytes& b) { put_u16(&b[64 + 62], 2); }, ISAM_BAD_MEMBER},
     {"KeyType", Kind::index, [](Bytes& b) { b[17] = 1; }, ISAM_BAD_KEY_TYPE},
-    {"FixedRecordTooShort", Kind::fixed, [](Bytes& b) { put16(&b[4], 4); }, ISAM_RECORD_TOO_SHORT},
-    {"CapacityOtherThanComputed", Kind::index, [](Bytes& b) { put16(&b[56], 30); }, ISAM_DAMAGED},
-    {"LogicalEndPastPhysicalEnd", Kind::fixed, [](Bytes& b) { put32(&b[28], get32(&b[32]) + 1); }, ISAM_DAMAGED},
-    {"TruncatedBeforeLogicalEnd", Kind::index, [](Bytes& b) { b.resize(get32(&b[28]) - 100); }, ISAM_DAMAGED},
+    {"FixedRecordTooShort", Kind::fixed, [](Bytes& b) { put_u16(&b[4], 4); }, ISAM_RECORD_TOO_SHORT},
+    {"CapacityOtherThanComputed", Kind::index, [](Bytes& b) { put_u16(&b[56], 30); }, ISAM_DAMAGED},
+    {"LogicalEndPastPhysicalEnd", Kind::fixed, [](Bytes& b) { put_u32(&b[28], get_u32(&b[32]) + 1); }, ISAM_DAMAGED},
+    {"TruncatedBeforeLogicalEnd", Kind::index, [](Bytes& b) { b.resize(get_u32(&b[28]) - 100); }, ISAM_DAMAGED},
     {"ShorterThanAHeader", Kind::variable, [](Bytes& b) { b.resize(40); }, ISAM_DAMAGED},
     {"Empty", Kind::fixed, [](Bytes& b) { b.clear(); }, ISAM_DAMAGED},
 };
@@ -102,37 +102,37 @@ const Damage damages[] = {
     {"LeafLinkedToItself", Kind::index,
      [](Bytes& b) {
          std::uint32_t leaf = first_child(b, first_child(b, root_of(b, 0)));
-         put32(&b[leaf], leaf);
+         put_u32(&b[leaf], leaf);
      }},
     {"LeafLinkedBackToTheFirst", Kind::index,
      [](Bytes& b) {
          std::uint32_t first = first_child(b, first_child(b, root_of(b, 1)));
-         std::uint32_t second = get32(&b[first]);
-         put32(&b[second], first);
+         std::uint32_t second = get_u32(&b[first]);
+         put_u32(&b[second], first);
      }},
     {"InnerNodePointingToTheRoot", Kind::index,
-     [](Bytes& b) { put32(&b[first_child(b, root_of(b, 0)) + 14], root_of(b, 0)); }},
-    {"CountTooLarge", Kind::index, [](Bytes& b) { put16(&b[root_of(b, 0) + 8], 200); }},
-    {"BytesUsedOutOfStep", Kind::index, [](Bytes& b) { put16(&b[root_of(b, 1) + 10], 7); }},
+     [](Bytes& b) { put_u32(&b[first_child(b, root_of(b, 0)) + 14], root_of(b, 0)); }},
+    {"CountTooLarge", Kind::index, [](Bytes& b) { put_u16(&b[root_of(b, 0) + 8], 200); }},
+    {"BytesUsedOutOfStep", Kind::index, [](Bytes& b) { put_u16(&b[root_of(b, 1) + 10], 7); }},
     {"LeafFlag", Kind::index, [](Bytes& b) { b[first_child(b, first_child(b, root_of(b, 0))) + 12] = 2; }},
     {"NodeOfAnotherMember", Kind::index, [](Bytes& b) { b[root_of(b, 0) + 13] = 1; }},
-    {"RootPastTheEnd", Kind::index, [](Bytes& b) { put32(&b[40], 0x7FFFFE00u); }},
-    {"RootOffANodeBoundary", Kind::index, [](Bytes& b) { put32(&b[64 + 40], root_of(b, 1) + 3); }},
+    {"RootPastTheEnd", Kind::index, [](Bytes& b) { put_u32(&b[40], 0x7FFFFE00u); }},
+    {"RootOffANodeBoundary", Kind::index, [](Bytes& b) { put_u32(&b[64 + 40], root_of(b, 1) + 3); }},
     {"KeysOutOfOrder", Kind::index,
      [](Bytes& b) {
          std::uint32_t leaf = first_child(b, first_child(b, root_of(b, 0)));
          std::swap_ranges(&b[leaf + 14 + 4], &b[leaf + 14 + 12], &b[leaf + 14 + 12 + 4]);
      }},
-    {"SpaceIndexNodeMarkGone", Kind::variable, [](Bytes& b) { put16(&b[root_of(b, 0) - 6], 0xFAFA); }},
+    {"SpaceIndexNodeMarkGone", Kind::variable, [](Bytes& b) { put_u16(&b[root_of(b, 0) - 6], 0xFAFA); }},
     {"FreeSpaceMarkedInUse", Kind::variable,
      [](Bytes& b) {
          // The first free space is the first record (freed first).
-         put16(&b[512], 0xFAFA);
+         put_u16(&b[512], 0xFAFA);
      }},
-    {"SpaceLengthPastTheEnd", Kind::variable, [](Bytes& b) { put16(&b[512 + 2], 0xFFF0); }},
-    {"DeleteChainCycle", Kind::fixed, [](Bytes& b) { put32(&b[get32(&b[24]) + 1], get32(&b[24])); }},
-    {"DeleteChainOutsideTheFile", Kind::fixed, [](Bytes& b) { put32(&b[24], 0x10000); }},
-    {"RecordCountWrong", Kind::fixed, [](Bytes& b) { put32(&b[20], 9); }},
+    {"SpaceLengthPastTheEnd", Kind::variable, [](Bytes& b) { put_u16(&b[512 + 2], 0xFFF0); }},
+    {"DeleteChainCycle", Kind::fixed, [](Bytes& b) { put_u32(&b[get_u32(&b[24]) + 1], get_u32(&b[24])); }},
+    {"DeleteChainOutsideTheFile", Kind::fixed, [](Bytes& b) { put_u32(&b[24], 0x10000); }},
+    {"RecordCountWrong", Kind::fixed, [](Bytes& b) { put_u32(&b[20], 9); }},
 };
 
 // Every operation on the damaged file; sequences of keys are bounded by what
@@ -147,7 +147,7 @@ void exercise(Kind kind, const std::string& f) {
             steps = 0;
             for (IsamPos p = isam_last_key(keyno, out); p != 0; p = isam_prev_key(keyno, out)) ASSERT_LT(++steps, 3000);
             for (IsamPos i = 1; i < 400; i += 7) {
-                put32_high_first(key, i * 2654435761u);
+                put_u32_high_first(key, i * 2654435761u);
                 isam_find_equal(keyno, key);
                 isam_find_gt(keyno, key, out);
                 isam_add_key(keyno, key, 5000 + i, 0);
@@ -190,7 +190,7 @@ TEST_F(IsamTest, DamageInsideATreeEndsInTheFatalExit) {
     std::string f = path("bad");
     build(Kind::index, f);
     Bytes b = file_bytes(f);
-    put16(&b[root_of(b, 0) + 8], 200);
+    put_u16(&b[root_of(b, 0) + 8], 200);
     write_file_bytes(f, b);
     ASSERT_EQ(isam_init(6, 32, 4), 0);
     ASSERT_EQ(isam_open(1, f.c_str(), ISAM_SHARED), 0);
@@ -208,7 +208,7 @@ TEST_F(IsamTest, WithoutAHandlerTheFatalErrorEndsTheProgram) {
     std::string f = path("bad"), said = path("stdout");
     build(Kind::index, f);
     Bytes b = file_bytes(f);
-    put16(&b[root_of(b, 0) + 8], 200);
+    put_u16(&b[root_of(b, 0) + 8], 200);
     write_file_bytes(f, b);
     EXPECT_EXIT(
         {
@@ -252,7 +252,7 @@ TEST_F(IsamTest, AChangeThatMeetsDamageInsideATreeLeavesTheMarkSet) {
     std::string f = path("bad");
     build(Kind::index, f);
     Bytes b = file_bytes(f);
-    put16(&b[root_of(b, 0) + 8], 200);
+    put_u16(&b[root_of(b, 0) + 8], 200);
     marked_file = f;
     unsigned char key[12] = {1, 2, 3}, out[12];
     for (int mode : {ISAM_SHARED, ISAM_PERMANENT}) {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/le.h"
 #include "isam_fixture.h"
-#include "platform/isam/bytes.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ struct FormatCase {
     std::vector<std::string> faults = {};   // what the checker finds after it
 };
 
-std::uint16_t u16(const Bytes& b, std::size_t at) { return get16(b.data() + at); }
-std::uint32_t u32(const Bytes& b, std::size_t at) { return get32(b.data() + at); }
+std::uint16_t u16(const Bytes& b, std::size_t at) { return get_u16(b.data() + at); }
+std::uint32_t u32(const Bytes& b, std::size_t at) { return get_u32(b.data() + at); }
 
 // The space index of a variable-length file as (length, position) pairs.
 std::vector<std::pair<int, IsamPos>> space_index(const std::string& file) {
@@ -233,7 +233,7 @@ const FormatCase cases[] = {
          unsigned char key[8] = {'S', 'A', 'M', 'E', 0, 0, 0, 0}, out[8];
          for (IsamPos p : {0x900u, 0x100u, 0x50000u}) ASSERT_EQ(isam_add_key(5, key, p, 0), 0);
          EXPECT_EQ(isam_find_ge(5, key, out), 0x100u);
-         EXPECT_EQ(get32_high_first(out + 4), 0x100u);
+         EXPECT_EQ(get_u32_high_first(out + 4), 0x100u);
          EXPECT_EQ(isam_next_key(5, out), 0x900u);
          EXPECT_EQ(isam_next_key(5, out), 0x50000u);
          EXPECT_EQ(out[5], 0x05);   // high byte first
@@ -315,7 +315,7 @@ const FormatCase cases[] = {
          for (IsamPos i = 1; i <= 300; ++i) {
              IsamPos pos = isam_new_record(1);
              ASSERT_EQ(isam_write_record(1, pos, rec), 0);
-             put32_high_first(key, i * 2654435761u);
+             put_u32_high_first(key, i * 2654435761u);
              ASSERT_EQ(isam_add_key(2, key, pos, 0), 0);
              ASSERT_EQ(isam_add_key(3, key, pos, 0), 0);
              IsamPos v = isam_new_vrecord(4, 200);
@@ -328,7 +328,7 @@ const FormatCase cases[] = {
          for (std::size_t i = 0; i < records.size(); i += 2) {
              ASSERT_EQ(isam_free_record(1, records[i]), 0);
              ASSERT_EQ(isam_free_vrecord(4, vrecords[i]), 0);   // merges with the cut space after it
-             put32_high_first(key, static_cast<IsamPos>(i + 1) * 2654435761u);
+             put_u32_high_first(key, static_cast<IsamPos>(i + 1) * 2654435761u);
              ASSERT_EQ(isam_delete_unique_key(2, key), records[i]);
              ASSERT_EQ(isam_delete_key(3, key, records[i]), 0);
          }

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
+#include "platform/le.h"
 #include "isam_fixture.h"
-#include "platform/isam/bytes.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ int ovxcat_check(const std::string& file) {
 // Levels of the tree of header block `block`, read from the file's bytes.
 int tree_depth(const std::string& file, int block) {
     std::vector<unsigned char> b = file_bytes(file);
-    IsamPos pos = get32(b.data() + 64 * block + 40);
+    IsamPos pos = get_u32(b.data() + 64 * block + 40);
     int depth = 1;
-    for (; pos != 0 && b[pos + 12] == 0; ++depth) pos = get32(b.data() + pos + 14);
+    for (; pos != 0 && b[pos + 12] == 0; ++depth) pos = get_u32(b.data() + pos + 14);
     return depth;
 }
 
@@ -116,7 +116,7 @@ TEST_P(ModelTest, AgreesWithAnOrderedMap) {
     for (int op = 0; op < c.operations; ++op) {
         random_key(key);
         IsamPos pos = 1 + rng() % 1000000;
-        if (c.duplicates) put32_high_first(key + k - 4, pos);
+        if (c.duplicates) put_u32_high_first(key + k - 4, pos);
         std::string full = key_of(key, k);
         unsigned what = rng() % 100;
         if (what < 55) {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/dos/disk.h"
-#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_fixture.h"
+#include "platform/dos/dos_path.h"
 #include "platform/netware/net_state.h"
 
 class NetwareTest : public DosTest {

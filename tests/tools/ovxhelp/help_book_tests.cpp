@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "help_book.h"
 #include "shell/help_file.h"
+#include "help_book.h"
 
 namespace fs = std::filesystem;
 

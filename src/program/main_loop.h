@@ -11,3 +11,12 @@ int act_on_key(int key);
 
 // Opens a menu and acts on its result.
 int run_menu(int which);
+
+// Offered the keys the active editor did not take; completes the active
+// prompt on Enter by its kind. 1 when it took the key.
+int prompt_done(int key);
+
+// The menus' dispatchers (the Display menu's so far) and the switch into
+// rules mode (F6, Tab, Shift-Tab, Display item 6).
+void display_dispatch(int item);
+void enter_rules_mode();

@@ -1,12 +1,13 @@
 // The main loop's side of the menus: opening one and acting on its result.
-#include "file_utils/line_editor.h"
+#include "file_utils/dos_command.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
+#include "program/main_loop.h"
+#include "program/program.h"
 #include "shell/help.h"
-#include "shell/main_loop.h"
+#include "shell/line_editor.h"
 #include "shell/menus.h"
 #include "shell/messages.h"
-#include "shell/program.h"
 
 namespace {
 

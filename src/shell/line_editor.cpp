@@ -2,11 +2,12 @@
 // keys of edit_key.
 #include <cstdio>
 
-#include "file_utils/edit_record.h"
-#include "file_utils/line_editor.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
+#include "shell/attributes.h"
 #include "shell/draw.h"
+#include "shell/edit_record.h"
+#include "shell/line_editor.h"
 #include "shell/messages.h"
 #include "shell/screen_layout.h"
 
@@ -16,8 +17,6 @@ EditRecord shared_record;    // every status-window prompt
 EditRecord command_record;   // the DOS command
 EditRecord* active = nullptr;
 
-constexpr int attr_typed = 32;
-constexpr int attr_offered = 33;
 
 constexpr int K_ALT_U = -22;
 constexpr int K_ALT_A = -30;
@@ -34,8 +33,8 @@ Window* editor_window() { return command_window()->shown ? command_window() : st
 void redraw(EditRecord* r, Window* w)
 {
     mv_csr(0, r->column, w);
-    write_in_attr(attr_typed, r->text + r->after, w);
-    if (w->csr_col < wn_text_cols(w)) write_char_in_attr(attr_typed, ' ', w);
+    write_in_attr(ATTR_STATUS, r->text + r->after, w);
+    if (w->csr_col < wn_text_cols(w)) write_char_in_attr(ATTR_STATUS, ' ', w);
 }
 
 // Keeps the line, cursor and all, from reaching the window's last column:
@@ -64,7 +63,7 @@ void type_char(EditRecord* r, int key, Window* w)
     if (over) line_delete(r);
     r->editing = true;
     mv_csr(0, r->column, w);
-    write_char_in_attr(attr_typed, key, w);
+    write_char_in_attr(ATTR_STATUS, key, w);
     ++r->column;
     redraw(r, w);
 }
@@ -107,15 +106,15 @@ void edit_start(EditRecord* r, const char* initial, Window* w)
     line_set(r, offered);
     r->editing = true;
     r->column = w->csr_col;
-    write_in_attr(attr_offered, r->text + r->after, w);
+    write_in_attr(ATTR_OFFERED, r->text + r->after, w);
     mv_cs(0, r->column, w);
 
     const int key = read_key();
     push_back_key(key);
     if (r->kind == prompt_date_range && key != K_ESC) {
-        v_natt(attr_typed, 2, w);
+        v_natt(ATTR_STATUS, 2, w);
     } else if (!printable(key) && key != K_ESC) {
-        v_natt(attr_typed, 1, w);
+        v_natt(ATTR_STATUS, 1, w);
     } else {
         r->editing = false;
     }

@@ -1,4 +1,4 @@
-#include "rules/dir_numbers.h"
+#include "catalog/dir_numbers.h"
 
 namespace {
 constexpr std::uint32_t hash_modulus = 65521;  // 0xFFF1

@@ -5,21 +5,22 @@
 
 #include "browser/browser.h"
 #include "catalog/catalog.h"
-#include "platform/dos/drives.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drives.h"
 #include "platform/keyboard/keys.h"
 #include "platform/netware/file_ops.h"
 #include "platform/netware/net_state.h"
 #include "platform/video/console.h"
 #include "platform/wfc/wfc.h"
+#include "program/program.h"
+#include "program/startup_parts.h"
 #include "shell/attributes.h"
 #include "shell/date_range.h"
 #include "shell/kit_memory.h"
-#include "shell/program.h"
+#include "shell/messages.h"
 #include "shell/program_end.h"
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"
-#include "shell/startup_parts.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int program_start(int argc, char** argv)
     install_kit_allocator();
     init_wfc();
     install_shut_down(shut_down);
+    forward_storage_messages();
     install_handlers();
 
     net_probe_drive(dos_current_disk() + 1);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "file_utils/edit_record.h"
+#include "shell/edit_record.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "program/program.h"
 #include "shell/kit_memory.h"
 #include "shell/messages.h"
-#include "shell/program.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 // disk reads. A number the table has as free is always looked up on disk
 // before it is taken for free, so paths that another program registered
 // meanwhile are found there and learned.
-#include "rules/dir_numbers.h"
+#include "catalog/dir_numbers.h"
 
 #include <bitset>
 #include <cstdio>
@@ -24,8 +24,8 @@
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
 #include "catalog/history_records.h"
+#include "catalog/report.h"
 #include "platform/isam/isam.h"
-#include "shell/messages.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void read_dir_record(IsamPos pos) {
     int length = isam_vrecord_length(file_dir_names, pos);
     check_isam(isam_error());
     if (length > static_cast<int>(sizeof work) || decode_dir_name_record(work, length, &record) != 0)
-        post_message(810);
+        storage_message(severity_own, 810);
 }
 
 void learn(std::uint16_t number, const char* path) {
@@ -181,7 +181,7 @@ R guarded(F f, R fallback) {
         return f();
     } catch (const std::bad_alloc&) {
         known = Known();
-        post_message(771);
+        storage_message(severity_own, 771);
         return fallback;
     }
 }
@@ -193,7 +193,7 @@ void forget_dir_numbers() { known = Known(); }
 std::uint16_t dir_number(const char* path) {
     // Callers pass paths of the drive (at most 127 characters) or root names.
     if (!storable(path)) {
-        post_message(811);
+        storage_message(severity_own, 811);
         return 0;
     }
     std::uint16_t h = 0;
@@ -206,7 +206,7 @@ std::uint16_t dir_number(const char* path) {
     case Probe::exhausted:
         break;
     }
-    post_message(810);
+    storage_message(severity_own, 810);
     return 0;
 }
 

@@ -1,33 +1,13 @@
-// Enter on a status-window prompt: the completion of its kind, and the two
-// filter prompts of the file list that complete here.
+// Enter on a status-window prompt: the completion of its kind.
 #include <cstring>
 
 #include "browser/browser.h"
-#include "file_utils/edit_record.h"
-#include "file_utils/line_editor.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
+#include "program/main_loop.h"
 #include "shell/date_range.h"
-#include "shell/screen_layout.h"
-
-namespace {
-
-// Shows the prompt text at the start of the status line and offers `initial`.
-void open_filter_prompt(int kind, const char* prompt, const char* initial)
-{
-    EditRecord* r = status_editor();
-    set_active_editor(r);
-    set_prompt_kind(r, kind);
-    Window* w = status_window();
-    cl_wn(w);
-    v_st(prompt, w);
-    edit_start(r, initial, w);
-}
-
-}  // namespace
-
-void open_date_filter() { open_filter_prompt(prompt_date_range, " DATE RANGE: ", default_range_text()); }
-void open_starname_filter() { open_filter_prompt(prompt_starname, "  STARNAME ", "*.*"); }
+#include "shell/edit_record.h"
+#include "shell/line_editor.h"
 
 int prompt_done(int key)
 {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "file_utils/edit_record.h"
+#include "shell/edit_record.h"
 
 namespace {
 

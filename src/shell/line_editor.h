@@ -1,11 +1,10 @@
-// The one-line editor behind every prompt of the program, and the DOS
-// command that uses it in the command window.
+// The one-line editor behind every prompt of the program and the DOS command.
 //
 // A prompt is opened by making an editor record the active editor, setting
 // its prompt kind, writing the prompt text into the status window and
 // calling edit_start. The main loop then offers every key to edit_key, the
-// keys it does not take to prompt_done (which completes the prompt on
-// Enter), and the rest to its key table, so the browser keeps working under
+// keys it does not take to the completion of the prompt's kind (on Enter),
+// and the rest to its key table, so the browser keeps working under
 // an open status-window prompt.
 //
 // An editor record holds one line as two halves: the text before the cursor
@@ -16,7 +15,7 @@
 struct EditRecord;
 struct Window;
 
-// Prompt kinds: what a prompt is for, and so what prompt_done does with it.
+// Prompt kinds: what a prompt is for, and so what its completion does.
 constexpr int prompt_dos_command = 0;      // "COMMAND>": the main loop runs it
 constexpr int prompt_copy = 1;             // "  Copy ..."
 constexpr int prompt_new_drive = 3;        // "  Select drive and path "
@@ -59,25 +58,3 @@ void edit_start(EditRecord* record, const char* initial, Window* w);
 // The editor's handling of one key; 1 when it took the key. Its window is
 // the command window while that is shown, else the status window.
 int edit_key(EditRecord* record, int key);
-
-// Offered the keys the editor did not take; completes the active prompt on
-// Enter by its kind. 1 when it took the key.
-int prompt_done(int key);
-
-// ---- The DOS command ------------------------------------------------------
-
-// F5 and the Utility menu's first item: the command window with "COMMAND>"
-// and the previous command offered.
-void open_command_window();
-// Redraws "COMMAND>" and the command line while the command window is
-// shown; nothing otherwise (actions that did not end the program call it).
-void redraw_command_prompt(EditRecord* record);
-// Runs the command (the two halves joined, at most 99 characters) through
-// the command interpreter with the screen saved, the terminal given back
-// and the catalogs closed; reopens the catalogs with the start-up checks,
-// waits for a key when `wait` is set, restores the screen, shows message
-// 905 for a non-zero result and rebuilds the file list.
-void run_command(const char* before, const char* after, bool wait);
-
-// The filter prompts of the browser (declared in browser/browser.h,
-// defined with the editor): open_date_filter, open_starname_filter.

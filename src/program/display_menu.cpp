@@ -1,6 +1,7 @@
 // The Display menu's dispatcher and the entry into rules mode.
 #include "browser/browser.h"
 #include "platform/wfc/wfc.h"
+#include "program/main_loop.h"
 #include "shell/attributes.h"
 #include "shell/draw.h"
 #include "shell/menus.h"

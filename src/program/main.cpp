@@ -2,8 +2,8 @@
 // shell as "ovxmenu //".
 #include <new>
 
+#include "program/program.h"
 #include "shell/far_heap.h"
-#include "shell/program.h"
 #include "shell/program_end.h"
 
 int main(int argc, char** argv)

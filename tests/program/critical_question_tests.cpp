@@ -9,7 +9,7 @@
 #include "platform/keyboard/key_script.h"
 #include "platform/keyboard/keys.h"
 #include "platform/video/screen.h"
-#include "shell/startup_parts.h"
+#include "program/startup_parts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The critical-error handler: DOS's question on a cleared screen, the screen
 // put back afterwards, and Abort turned into Ignore so that a critical error
 // never ends the program.
-#include "shell/startup_parts.h"
+#include "program/startup_parts.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,6 +1,6 @@
-// Little-endian fields of catalog records and keys, read and written byte by
-// byte. Texts are bounded: a text field of n bytes holds at most n - 1
-// characters and its terminator.
+// Little-endian numbers in byte buffers, read and written byte by byte: the
+// order of the catalogs, of the kit's files and of the processor's memory. The
+// parts of keys that must order as numbers are kept high byte first.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +25,17 @@ inline void put_u32(std::uint8_t* p, std::uint32_t v) {
 }
 inline void put_i32(std::uint8_t* p, std::int32_t v) { put_u32(p, static_cast<std::uint32_t>(v)); }
 
-// Copies a text field of n bytes into text (room for n bytes): up to the first
-// zero byte, at most n - 1 characters, always terminated.
-inline void get_text(const std::uint8_t* p, int n, char* text) {
-    int i = 0;
-    for (; i < n - 1 && p[i]; ++i) text[i] = static_cast<char>(p[i]);
-    text[i] = '\0';
+inline std::uint16_t get_u16_high_first(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
 }
-// Writes text into a field of n bytes: at most n - 1 characters, then zeros.
-inline void put_text(std::uint8_t* p, int n, const char* text) {
-    int i = 0;
-    for (; i < n - 1 && text[i]; ++i) p[i] = static_cast<std::uint8_t>(text[i]);
-    for (; i < n; ++i) p[i] = 0;
+inline std::uint32_t get_u32_high_first(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+inline void put_u16_high_first(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 8);
+    p[1] = static_cast<std::uint8_t>(v);
+}
+inline void put_u32_high_first(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }

@@ -1,9 +1,9 @@
 // Alt-R's memory report and the reserved area behind Alt-N's null check.
 #include <cstring>
 
+#include "program/program.h"
 #include "shell/kit_memory.h"
 #include "shell/messages.h"
-#include "shell/program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rules/names.h"
+#include "catalog/name_field.h"
 
 #include <cstring>
 

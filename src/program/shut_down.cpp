@@ -6,8 +6,8 @@
 #include "catalog/catalog.h"
 #include "platform/netware/file_ops.h"
 #include "platform/video/console.h"
+#include "program/program.h"
 #include "shell/help_file.h"
-#include "shell/program.h"
 #include "shell/program_state.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // keys as one), check (null area), dispatch (what is open first, then the
 // key table).
 #include "browser/browser.h"
-#include "file_utils/line_editor.h"
 #include "platform/dos/critical.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
-#include "shell/main_loop.h"
+#include "program/main_loop.h"
+#include "program/program.h"
+#include "shell/line_editor.h"
 #include "shell/messages.h"
-#include "shell/program.h"
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"
 
