@@ -6,6 +6,10 @@
 // characters has levels, so a walk that keeps one search open per level never
 // loses one; when all are taken, the one used longest ago (a search its caller
 // never finished) is reused.
+//
+// The slot also holds the searched directory open: each entry's status and
+// record are read relative to it when the entry is reached, and it is closed
+// when the search ends or its slot is reused.
 #include "platform/dos/find.h"
 
 #include <fcntl.h>
