@@ -2,15 +2,16 @@
 // shows them.
 #pragma once
 
-#include <string>
 #include <vector>
 
-// One DOS name and the host spellings that carry it, most preferred first.
+// One host spelling of a DOS name (both are 8.3 names, at most 12 characters).
 struct ListedName {
-    std::string dos;
-    std::vector<std::string> spellings;
+    char dos[16];   // as the drive shows it, upper case, zero-padded
+    char host[13];  // as the host spells it
 };
 
-// The 8.3 names of host directory dir that match a DOS pattern, sorted by DOS
-// name. 0, or the host errno of opendir.
-int list_dos_names(const std::string& dir, const char* pattern, std::vector<ListedName>* out);
+// The 8.3 names of open host directory dir_fd that match a DOS pattern, one
+// record per host spelling, sorted by DOS name; the spellings of one DOS name
+// follow each other, most preferred first. 0, or the host errno of reading
+// the directory.
+int list_dos_names(int dir_fd, const char* pattern, std::vector<ListedName>* out);

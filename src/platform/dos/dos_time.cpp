@@ -49,13 +49,21 @@ std::time_t host_time_from_packed(uint32_t packed) {
     return std::mktime(&tm);
 }
 
-int host_file_stat(const HostFile& f, struct stat* st) { return f.fd >= 0 ? fstat(f.fd, st) : stat(f.path, st); }
+std::string host_file_whole_path(const HostFile& f) {
+    return f.at >= 0 ? std::string(f.dir) + "/" + f.path : std::string(f.path);
+}
 
-int host_file_chmod(const HostFile& f, mode_t mode) { return f.fd >= 0 ? fchmod(f.fd, mode) : chmod(f.path, mode); }
+int host_file_stat(const HostFile& f, struct stat* st) {
+    return f.fd >= 0 ? fstat(f.fd, st) : fstatat(f.at >= 0 ? f.at : AT_FDCWD, f.path, st, 0);
+}
+
+int host_file_chmod(const HostFile& f, mode_t mode) {
+    return f.fd >= 0 ? fchmod(f.fd, mode) : fchmodat(f.at >= 0 ? f.at : AT_FDCWD, f.path, mode, 0);
+}
 
 int host_file_set_mtime(const HostFile& f, std::time_t t) {
     timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
-    return f.fd >= 0 ? futimens(f.fd, times) : utimensat(AT_FDCWD, f.path, times, 0);
+    return f.fd >= 0 ? futimens(f.fd, times) : utimensat(f.at >= 0 ? f.at : AT_FDCWD, f.path, times, 0);
 }
 
 int host_dos_info(const char* host_path, HostDosInfo* out) { return host_file_info({host_path, -1}, out); }

@@ -104,7 +104,7 @@ std::string encode(const Record& r) {
 // 0 (record present or not), or a host errno other than "no such attribute".
 int read_record(const HostFile& f, Record* r) {
     char buf[xattr_max + 1];
-    ssize_t n = f.fd >= 0 ? fgetxattr(f.fd, xattr_name, buf, xattr_max) : getxattr(f.path, xattr_name, buf, xattr_max);
+    ssize_t n = host_file_get_xattr(f, xattr_name, buf, xattr_max);
     if (n < 0) return (errno == ENODATA || errno == ENOTSUP || errno == ERANGE) ? 0 : errno;
     buf[n] = 0;
     Record parsed;
@@ -114,9 +114,7 @@ int read_record(const HostFile& f, Record* r) {
 
 int write_record(const HostFile& f, const Record& r) {
     std::string text = encode(r);
-    int rc = f.fd >= 0 ? fsetxattr(f.fd, xattr_name, text.data(), text.size(), 0)
-                       : setxattr(f.path, xattr_name, text.data(), text.size(), 0);
-    return rc == 0 ? 0 : errno;
+    return host_file_set_xattr(f, xattr_name, text.data(), text.size()) == 0 ? 0 : errno;
 }
 
 bool mtime_matches(const Record& r, const struct stat& st) {
@@ -153,6 +151,19 @@ int store(const HostFile& f, const Record& before, Record after, bool dir) {
     return rc;
 }
 
+// The DOS view of a host file from its record and its status.
+void describe(const Record& r, const struct stat& st, HostDosInfo* out) {
+    Record now = current_record(r, st);
+    bool dir = S_ISDIR(st.st_mode);
+    out->attributes = uint8_t((dir ? DA_DIRECTORY : 0) | ((st.st_mode & S_IWUSR) ? 0 : DA_READONLY) |
+                              (now.hidden ? DA_HIDDEN : 0) | (now.system ? DA_SYSTEM : 0) |
+                              (now.archive ? DA_ARCHIVE : 0));
+    out->packed = now.has_stamp ? now.stamp : packed_from_host_time(st.st_mtim.tv_sec);
+    out->size = dir ? 0 : uint64_t(st.st_size);
+    out->has_archived = now.has_archived;
+    out->archived = now.archived;
+}
+
 }  // namespace
 
 int host_file_info(const HostFile& f, HostDosInfo* out) {
@@ -164,16 +175,15 @@ int host_file_info(const HostFile& f, HostDosInfo* out) {
 int host_file_info_with(const HostFile& f, const struct stat& st, HostDosInfo* out) {
     Record r;
     if (int rc = read_record(f, &r)) return rc;
-    Record now = current_record(r, st);
-    bool dir = S_ISDIR(st.st_mode);
-    out->attributes = uint8_t((dir ? DA_DIRECTORY : 0) | ((st.st_mode & S_IWUSR) ? 0 : DA_READONLY) |
-                              (now.hidden ? DA_HIDDEN : 0) | (now.system ? DA_SYSTEM : 0) |
-                              (now.archive ? DA_ARCHIVE : 0));
-    out->packed = now.has_stamp ? now.stamp : packed_from_host_time(st.st_mtim.tv_sec);
-    out->size = dir ? 0 : uint64_t(st.st_size);
-    out->has_archived = now.has_archived;
-    out->archived = now.archived;
+    describe(r, st, out);
     return 0;
+}
+
+void host_file_info_plain(const struct stat& st, HostDosInfo* out) { describe(Record{}, st, out); }
+
+bool host_dir_without_records(int dir_fd) {
+    char buf[xattr_max];
+    return fgetxattr(dir_fd, xattr_name, buf, sizeof buf) < 0 && errno == ENOTSUP;
 }
 
 int host_file_set_attributes(const HostFile& f, uint8_t attributes) {

@@ -6,15 +6,22 @@
 // characters has levels, so a walk that keeps one search open per level never
 // loses one; when all are taken, the one used longest ago (a search its caller
 // never finished) is reused.
+//
+// The slot also holds the searched directory open: each entry's status and
+// record are read relative to it when the entry is reached, and it is closed
+// when the search ends or its slot is reused.
 #include "platform/dos/find.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dir_listing.h"
@@ -25,19 +32,48 @@
 
 namespace {
 
-struct Candidate {
-    std::string dos;                     // name as the drive shows it
-    std::vector<std::string> spellings;  // host names, most preferred first; empty: see host
-    std::string host;                    // host path of "." and ".."
-    bool label = false;                  // the volume label entry
+// A directory kept open while its search runs.
+class OpenDir {
+public:
+    OpenDir() = default;
+    explicit OpenDir(int fd) : fd_(fd) {}
+    OpenDir(OpenDir&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    OpenDir& operator=(OpenDir&& o) noexcept {
+        if (this != &o) {
+            if (fd_ >= 0) close(fd_);
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    ~OpenDir() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
 };
 
+// An entry found before the directory's names: the volume label, "." or "..".
+struct Special {
+    char dos[13] = {};
+    std::string host;  // host path of "." and ".."
+    bool label = false;
+};
+
+// Positions 0 to special_count - 1 are the specials, then each position is the
+// first spelling of a DOS name in names.
 struct Search {
     uint32_t number = 0;  // 0: slot free
     char drive = 0;
     std::string dir;      // host directory searched
+    OpenDir open;         // that directory
+    dev_t dev = 0;        // its file system's device
+    bool no_records = false;  // that file system keeps no extended attributes
     uint8_t attributes = 0;
-    std::vector<Candidate> entries;
+    int special_count = 0;
+    Special specials[3];
+    std::vector<ListedName> names;
     uint64_t used = 0;
 };
 
@@ -87,26 +123,37 @@ void write_record(uint8_t* rec, const Search& s, uint32_t next, const char* name
     put16(rec + 22, packed & 0xFFFF);
     put16(rec + 24, packed >> 16);
     put32(rec + 26, uint32_t(size));
-    std::snprintf(reinterpret_cast<char*>(rec + 30), 13, "%s", name);
+    std::memcpy(rec + 30, name, strnlen(name, 12));  // the rest stays zero
 }
 
-// The host entry of a candidate and its status: 0, ENOENT when no spelling is
-// usable (gone, or a link out of the root), else host errno.
-int candidate_host(const DosDrive& drive, const Search& s, const Candidate& c, std::string* host, struct stat* st) {
-    if (c.spellings.empty()) {
-        *host = c.host;
-        return stat(host->c_str(), st) == 0 ? 0 : errno;
-    }
-    for (const std::string& spelling : c.spellings) {
-        std::string path = s.dir + "/" + spelling;
-        if (entry_lstat(path, st) != 0) {
+// The DOS view of "." or "..": 0 or host errno.
+int special_info(const Special& c, HostDosInfo* info) {
+    struct stat st;
+    if (stat(c.host.c_str(), &st) != 0) return errno;
+    return host_file_info_with({c.host.c_str(), -1}, st, info);
+}
+
+// The DOS view of the DOS name whose spellings are names[first..end): the
+// first spelling that is usable. 0, ENOENT when none is (gone, or a link out
+// of the root), else host errno.
+int name_info(const DosDrive& drive, const Search& s, size_t first, size_t end, HostDosInfo* info) {
+    for (size_t i = first; i < end; ++i) {
+        const char* spelling = s.names[i].host;
+        struct stat st;
+        if (entry_lstat_at(s.open.fd(), s.dir, spelling, &st) != 0) {
             if (errno == ENOENT || errno == ENOTDIR) continue;
             return errno;
         }
-        bool is_dir = false;
-        if (S_ISLNK(st->st_mode) && (!link_within_root(drive, path, &is_dir) || stat(path.c_str(), st) != 0)) continue;
-        *host = path;
-        return 0;
+        if (S_ISLNK(st.st_mode)) {
+            std::string path = s.dir + "/" + spelling;
+            bool is_dir = false;
+            if (!link_within_root(drive, path, &is_dir) || stat(path.c_str(), &st) != 0) continue;
+        }
+        if (s.no_records && st.st_dev == s.dev) {
+            host_file_info_plain(st, info);
+            return 0;
+        }
+        return host_file_info_with({spelling, -1, s.open.fd(), s.dir.c_str()}, st, info);
     }
     return ENOENT;
 }
@@ -116,26 +163,37 @@ int candidate_host(const DosDrive& drive, const Search& s, const Candidate& c, s
 int step(Search& s, uint32_t pos) {
     s.used = ++ticks;
     const DosDrive* mapped = dos_drive(s.drive);  // the drive table may have changed since
-    for (; mapped && pos < s.entries.size(); ++pos) {
+    const size_t total = size_t(s.special_count) + s.names.size();
+    while (mapped && pos < total) {
         const DosDrive& drive = *mapped;
-        const Candidate& c = s.entries[pos];
-        if (c.label) {
-            HostDosInfo root;
-            uint32_t packed = host_dos_info(drive.real_root.c_str(), &root) == 0 ? root.packed : 0;
-            write_record(dta, s, pos + 1, c.dos.c_str(), DA_LABEL, packed, 0);
-            return 0;
-        }
-        std::string host;
-        struct stat st;
-        int rc = candidate_host(drive, s, c, &host, &st);
         HostDosInfo info;
-        if (rc == 0) rc = host_file_info_with({host.c_str(), -1}, st, &info);
+        const char* name = nullptr;
+        uint32_t next = pos + 1;
+        int rc = 0;
+        if (pos < uint32_t(s.special_count)) {
+            const Special& c = s.specials[pos];
+            if (c.label) {
+                HostDosInfo root;
+                uint32_t packed = host_dos_info(drive.real_root.c_str(), &root) == 0 ? root.packed : 0;
+                write_record(dta, s, next, c.dos, DA_LABEL, packed, 0);
+                return 0;
+            }
+            name = c.dos;
+            rc = special_info(c, &info);
+        } else {
+            size_t first = pos - size_t(s.special_count), end = first + 1;
+            name = s.names[first].dos;
+            while (end < s.names.size() && std::strcmp(s.names[end].dos, name) == 0) ++end;
+            next = uint32_t(end + size_t(s.special_count));
+            rc = name_info(drive, s, first, end, &info);
+        }
         if (rc == ENOENT && !drive_root_answers(drive, &rc)) rc = EIO;
         if (rc != 0 && is_critical_errno(rc)) return DOSERR_NOT_READY;
-        if (rc != 0) continue;
-        if (info.attributes & (DA_HIDDEN | DA_SYSTEM | DA_DIRECTORY) & ~s.attributes) continue;
-        write_record(dta, s, pos + 1, c.dos.c_str(), info.attributes, info.packed, info.size);
-        return 0;
+        if (rc == 0 && !(info.attributes & (DA_HIDDEN | DA_SYSTEM | DA_DIRECTORY) & ~s.attributes)) {
+            write_record(dta, s, next, name, info.attributes, info.packed, info.size);
+            return 0;
+        }
+        pos = next;
     }
     s = Search{};  // finished: the listing is not kept
     return DOSERR_NO_MORE_FILES;
@@ -144,6 +202,24 @@ int step(Search& s, uint32_t pos) {
 // The volume label as a directory entry name: a dot after the eighth character.
 std::string label_name(const std::string& label) {
     return label.size() > 8 ? label.substr(0, 8) + "." + label.substr(8) : label;
+}
+
+void add_special(Search& s, const std::string& dos, const std::string& host, bool label) {
+    Special& c = s.specials[s.special_count++];
+    std::snprintf(c.dos, sizeof c.dos, "%s", dos.c_str());
+    c.host = host;
+    c.label = label;
+}
+
+// Opens the directory of a search and lists its names: 0 or host errno.
+int list_directory(Search& s, const char* wild) {
+    s.open = OpenDir(open(s.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (s.open.fd() < 0) return errno;
+    struct stat st;
+    if (fstat(s.open.fd(), &st) != 0) return errno;
+    s.dev = st.st_dev;
+    s.no_records = host_dir_without_records(s.open.fd());
+    return list_dos_names(s.open.fd(), wild, &s.names);
 }
 
 int first(const char* pattern, uint8_t attributes) {
@@ -164,24 +240,22 @@ int first(const char* pattern, uint8_t attributes) {
     bool root = parts.empty();
     if ((attributes & DA_LABEL) && root && !drive.label.empty() &&
         dos_name_matches(wild.c_str(), label_name(drive.label).c_str()))
-        s.entries.push_back({label_name(drive.label), {}, "", true});
+        add_special(s, label_name(drive.label), "", true);
     if (attributes != DA_LABEL) {
         if (!root && (attributes & DA_DIRECTORY)) {
             std::vector<std::string> up(parts.begin(), parts.end() - 1);
             DosPath parent;
-            if (dos_name_matches(wild.c_str(), ".")) s.entries.push_back({".", {}, dir.host, false});
+            if (dos_name_matches(wild.c_str(), ".")) add_special(s, ".", dir.host, false);
             if (dos_name_matches(wild.c_str(), "..") && dos_walk(drive, up, &parent) == 0)
-                s.entries.push_back({"..", {}, parent.host, false});
+                add_special(s, "..", parent.host, false);
         }
-        std::vector<ListedName> names;
-        if (int rc = list_dos_names(dir.host, wild.c_str(), &names)) {
-            s.number = 0;
+        if (int rc = list_directory(s, wild.c_str())) {
+            s = Search{};
             return is_critical_errno(rc) ? DOSERR_NOT_READY : DOSERR_PATH_NOT_FOUND;
         }
-        for (ListedName& n : names) s.entries.push_back({std::move(n.dos), std::move(n.spellings), "", false});
     }
     int r = step(s, 0);
-    if (r == DOSERR_NOT_READY) s.number = 0;
+    if (r == DOSERR_NOT_READY) s = Search{};
     return r;
 }
 

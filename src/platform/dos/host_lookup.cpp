@@ -2,6 +2,7 @@
 #include "host_lookup.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -39,6 +40,11 @@ EntryStatCall set_entry_stat_call(EntryStatCall call) {
 }
 
 int entry_lstat(const std::string& path, struct stat* st) { return entry_stat(path.c_str(), st); }
+
+int entry_lstat_at(int dir_fd, const std::string& dir, const char* name, struct stat* st) {
+    if (entry_stat == lstat) return fstatat(dir_fd, name, st, AT_SYMLINK_NOFOLLOW);
+    return entry_stat((dir + "/" + name).c_str(), st);
+}
 
 bool within_root(const DosDrive& drive, const std::string& real) {
     const std::string& root = drive.real_root;

@@ -24,6 +24,10 @@ bool link_within_root(const DosDrive& drive, const std::string& path, bool* is_d
 
 // lstat of a drive entry, through the call set_entry_stat_call put in place.
 int entry_lstat(const std::string& path, struct stat* st);
+// The same for a name inside open directory dir_fd whose host path is dir:
+// relative to the directory, unless another call has been put in place (it is
+// then given the whole path).
+int entry_lstat_at(int dir_fd, const std::string& dir, const char* name, struct stat* st);
 
 // True when real (a path with links resolved) is the root or lies below it.
 bool within_root(const DosDrive& drive, const std::string& real);

@@ -146,6 +146,53 @@ TEST_F(FindTest, LinksOutOfTheRootAreNotListed) {
     EXPECT_EQ(names("C:\\*.*", 0x10), (std::vector<std::string>{"A.TXT", "BIG.DAT", "IN.RVK", "OLD.DAT", "OVX"}));
 }
 
+TEST_F(FindTest, RecordsAmongManyFilesWithoutStayWithTheirOwnFiles) {
+    std::string many;
+    for (int i = 0; i < 300; ++i) {
+        char line[64];
+        if (i == 150) std::snprintf(line, sizeof line, "file MANY/F%03d.DAT attr=HA\n", i);
+        else if (i == 200) std::snprintf(line, sizeof line, "phantom MANY/F%03d.DAT date=1992-06-07 time=10:11\n", i);
+        else std::snprintf(line, sizeof line, "file MANY/F%03d.DAT\n", i);
+        many += line;
+    }
+    use_drives(lay_out("many", many));
+    // Written by hand, as setfattr would: system, and a host time changed since.
+    const char* by_hand = "attr=S mtime=0.000000000";
+    ASSERT_EQ(setxattr(host("many/MANY/F250.DAT").c_str(), "user.ovx.dos", by_hand, std::strlen(by_hand), 0), 0);
+    // A link inside the drive shows what its target's record says.
+    std::filesystem::create_symlink("F150.DAT", host("many/MANY/LINK.DAT"));
+    std::vector<Listed> got = search("C:\\MANY\\*.*", DA_HIDDEN | DA_SYSTEM);
+    ASSERT_EQ(got.size(), 301u);
+    for (const Listed& l : got) {
+        int expected = l.name == "F150.DAT" || l.name == "LINK.DAT" ? DA_HIDDEN | DA_ARCHIVE
+                       : l.name == "F250.DAT"                       ? DA_SYSTEM | DA_ARCHIVE
+                                                                    : DA_ARCHIVE;
+        EXPECT_EQ(l.attributes, expected) << l.name;
+        EXPECT_EQ(is_phantom(l.size, l.packed), l.name == "F200.DAT") << l.name;
+    }
+    EXPECT_EQ(names("C:\\MANY\\*.*", 0).size(), 298u);
+}
+
+namespace {
+
+int open_descriptors() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.is_symlink() ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FindTest, SearchesHoldTheirDirectoryOnlyWhileTheyRun) {
+    uint8_t rec[FIND_RECORD_SIZE];
+    int before = open_descriptors();
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(find_first("C:\\OVX\\*.*", 0, rec), 0);  // never finished
+    EXPECT_LE(open_descriptors(), before + 64);  // one per slot at most
+    before = open_descriptors();
+    EXPECT_EQ(names("C:\\*.*", 0x16).size(), 6u);  // run to the end
+    EXPECT_LE(open_descriptors(), before);
+}
+
 TEST_F(FindTest, TheTransferAreaIsPutBackAndSearchesInterleave) {
     uint8_t mine[FIND_RECORD_SIZE];
     dos_set_dta(mine);
