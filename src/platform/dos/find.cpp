@@ -29,6 +29,7 @@
 #include "host_lookup.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_time.h"
+#include "platform/le.h"
 
 namespace {
 
@@ -85,16 +86,6 @@ uint64_t ticks = 0;
 uint8_t default_dta[FIND_RECORD_SIZE];
 uint8_t* dta = default_dta;
 
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, v & 0xFFFF);
-    put16(p + 2, v >> 16);
-}
-uint32_t get16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t get32(const uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
 
 Search* new_slot() {
     Search* s = &slots[0];
@@ -116,13 +107,13 @@ Search* find_slot(uint32_t number) {
 void write_record(uint8_t* rec, const Search& s, uint32_t next, const char* name, uint8_t attr, uint32_t packed,
                   uint64_t size) {
     std::memset(rec, 0, FIND_RECORD_SIZE);
-    put32(rec + 0, s.number);
-    put32(rec + 4, next);
-    put32(rec + 8, uint32_t(size >> 32));
+    put_u32(rec + 0, s.number);
+    put_u32(rec + 4, next);
+    put_u32(rec + 8, uint32_t(size >> 32));
     rec[21] = attr;
-    put16(rec + 22, packed & 0xFFFF);
-    put16(rec + 24, packed >> 16);
-    put32(rec + 26, uint32_t(size));
+    put_u16(rec + 22, uint16_t(packed & 0xFFFF));
+    put_u16(rec + 24, uint16_t(packed >> 16));
+    put_u32(rec + 26, uint32_t(size));
     std::memcpy(rec + 30, name, strnlen(name, 12));  // the rest stays zero
 }
 
@@ -263,9 +254,9 @@ int first(const char* pattern, uint8_t attributes) {
 
 void decode_find_record(const uint8_t* rec, FindEntry* out) {
     out->attributes = rec[21];
-    out->time = uint16_t(get16(rec + 22));
-    out->date = uint16_t(get16(rec + 24));
-    out->size = uint64_t(get32(rec + 8)) << 32 | get32(rec + 26);
+    out->time = uint16_t(get_u16(rec + 22));
+    out->date = uint16_t(get_u16(rec + 24));
+    out->size = uint64_t(get_u32(rec + 8)) << 32 | get_u32(rec + 26);
     std::memcpy(out->name, rec + 30, 12);
     out->name[12] = 0;
 }
@@ -281,9 +272,9 @@ int dos_find_first(const char* pattern, uint8_t attributes) {
 }
 
 int dos_find_next() {
-    Search* s = find_slot(get32(dta));
+    Search* s = find_slot(get_u32(dta));
     if (!s) return DOSERR_NO_MORE_FILES;
-    uint32_t pos = get32(dta + 4);
+    uint32_t pos = get_u32(dta + 4);
     return with_critical_retry(s->drive, false, [&] { return step(*s, pos); });
 }
 
