@@ -58,6 +58,7 @@ void console_stop() {
 
 ConsoleKind console_kind() { return kind; }
 int console_input_fd() { return kind == ConsoleKind::terminal ? term_input_fd() : -1; }
+int console_resize_fd() { return kind == ConsoleKind::terminal ? term_resize_fd() : -1; }
 bool console_linux_keys() { return kind == ConsoleKind::terminal && term_linux_keys(); }
 bool console_utf8() { return kind == ConsoleKind::terminal ? term_utf8() : true; }
 
