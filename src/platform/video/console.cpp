@@ -67,6 +67,8 @@ void console_check(const char* name) {
     const char* path = std::getenv("OVX_SCREEN");
     if (!path || !*path) return;
     if (std::FILE* out = std::fopen(path, "a")) {
+        char buffer[16384];   // room for a whole dump: one write
+        std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
         screen_dump(out, name);
         std::fclose(out);
     }
