@@ -48,6 +48,56 @@ tmux_capture() { tmux_cmd capture-pane -p -t "$1"; }
 tmux_capture_escapes() { tmux_cmd capture-pane -p -e -t "$1"; }
 tmux_resize() { tmux_cmd resize-window -t "$1" -x "$2" -y "$3"; }
 
+# tmux_attributes NAME: the video attribute of every cell of the top 80x25,
+# read back from the colours capture-pane -e shows, one line a row in the
+# form of the screen dumps (RR:<two hex digits a cell>, platform/video/
+# screen_dump.h). Bold makes a dark foreground bright (8-colour terminals);
+# the terminal's default colours, and cells the pane does not hold (what an
+# erase in the default colours leaves), count as grey on black.
+tmux_attributes() {
+    local LC_ALL=C.UTF-8
+    local cga=(0 4 2 6 1 5 3 7)   # ANSI colour order to CGA
+    local sgr=$'^\e\\[([0-9;]*)m' fg=39 bg=49 bold=0 blink=0 row=0 line cells n ch hex
+    while IFS= read -r line && [ "$row" -lt 25 ]; do
+        cells="" n=0
+        while [ -n "$line" ] && [ "$n" -lt 80 ]; do
+            if [[ $line =~ $sgr ]]; then
+                line=${line:${#BASH_REMATCH[0]}}
+                local params p i=0
+                IFS=';' read -r -a params <<<"${BASH_REMATCH[1]:-0}"
+                while [ "$i" -lt "${#params[@]}" ]; do
+                    p=${params[i]:-0}
+                    case $p in
+                    0) fg=39 bg=49 bold=0 blink=0 ;;
+                    1) bold=1 ;;
+                    22) bold=0 ;;
+                    5) blink=1 ;;
+                    25) blink=0 ;;
+                    3[0-7] | 39 | 9[0-7]) fg=$p ;;
+                    4[0-7] | 49) bg=$p ;;
+                    38 | 48) i=$((i + 2)) ;;   # 256 colours: never sent
+                    esac
+                    i=$((i + 1))
+                done
+                continue
+            fi
+            ch=${line:0:1}
+            line=${line:1}
+            [[ $ch == $'\016' || $ch == $'\017' ]] && continue
+            local f=7 b=0
+            case $fg in 3[0-7]) f=${cga[fg - 30]} ;; 9[0-7]) f=$((${cga[fg - 90]} + 8)) ;; esac
+            [ "$bold" = 1 ] && f=$((f | 8))
+            case $bg in 4[0-7]) b=${cga[bg - 40]} ;; esac
+            printf -v hex '%02X' $((blink << 7 | b << 4 | f))
+            cells+=$hex
+            n=$((n + 1))
+        done
+        while [ "$n" -lt 80 ]; do cells+=07; n=$((n + 1)); done
+        printf '%02d:%s\n' "$row" "$cells"
+        row=$((row + 1))
+    done < <(tmux_cmd capture-pane -p -e -N -t "$1")
+}
+
 # tmux_wait_for NAME TEXT [SECONDS]: until the pane shows TEXT (an extended
 # regular expression); 1 when it does not within the time (default 5).
 tmux_wait_for() {

@@ -105,9 +105,11 @@ bool terminal_wait(long hundredths) {
             if (timeout < 0 || escape_left < timeout) timeout = escape_left;
         }
         if (fd < 0) return false;   // the console has stopped
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(timeout)) < 0 && errno == EINTR)
-            console_refresh();   // a resize (SIGWINCH) or a break signal
+        // A resize repaints at once, also when its signal came just before the wait.
+        pollfd p[2] = {{fd, POLLIN, 0}, {console_resize_fd(), POLLIN, 0}};
+        int ready = poll(p, 2, static_cast<int>(timeout));
+        if ((ready < 0 && errno == EINTR) || (ready > 0 && (p[1].revents & POLLIN)))
+            console_refresh();   // a resize, or a break signal
     }
 }
 

@@ -58,6 +58,7 @@ void console_stop() {
 
 ConsoleKind console_kind() { return kind; }
 int console_input_fd() { return kind == ConsoleKind::terminal ? term_input_fd() : -1; }
+int console_resize_fd() { return kind == ConsoleKind::terminal ? term_resize_fd() : -1; }
 bool console_linux_keys() { return kind == ConsoleKind::terminal && term_linux_keys(); }
 bool console_utf8() { return kind == ConsoleKind::terminal ? term_utf8() : true; }
 
@@ -66,6 +67,8 @@ void console_check(const char* name) {
     const char* path = std::getenv("OVX_SCREEN");
     if (!path || !*path) return;
     if (std::FILE* out = std::fopen(path, "a")) {
+        char buffer[16384];   // room for a whole dump: one write
+        std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
         screen_dump(out, name);
         std::fclose(out);
     }

@@ -37,6 +37,9 @@ void console_stop();
 ConsoleKind console_kind();
 // Terminal backend: the descriptor keys are read from, else -1.
 int console_input_fd();
+// Terminal backend: a descriptor that becomes readable when the terminal has
+// been resized, until console_refresh has repainted the screen; else -1.
+int console_resize_fd();
 // Terminal backend: TERM names the Linux console, whose keys send their own
 // sequences.
 bool console_linux_keys();

@@ -1,9 +1,11 @@
 #include "platform/video/term_backend.h"
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -26,7 +28,7 @@ int in_fd = -1;
 int out_fd = -1;
 bool linux_keys = false;
 bool utf8 = false;
-int colours = 0;
+int palette = 0;   // term_palette: 16, 8, or 0 for monochrome
 
 // What the terminal shows, so that only changed cells are sent.
 Cell shown[screen_cells_count];
@@ -34,12 +36,48 @@ bool all_stale = true;
 int shown_mode = -1;
 int shown_cursor = -1;   // curs_set state sent last
 long bells_sent = 0;
-bool notice_up = false;
+int notice_lines = 0;    // size the small-terminal notice was drawn for; 0 none
+int notice_cols = 0;
 
+// A resize is noted in the flag and by a byte in the pipe, so that a key wait
+// that began just after the signal still wakes up (term_resize_fd).
 volatile std::sig_atomic_t resized = 0;
+int resize_pipe[2] = {-1, -1};
 struct sigaction previous_winch;
 
-void on_winch(int) { resized = 1; }
+void on_winch(int) {
+    resized = 1;
+    if (resize_pipe[1] >= 0) {
+        int saved = errno;
+        ssize_t ignored = write(resize_pipe[1], "", 1);
+        (void)ignored;
+        errno = saved;
+    }
+}
+
+// Takes the noted resizes; true when there was one.
+bool take_resize() {
+    bool any = resized != 0;
+    resized = 0;
+    char bytes[64];
+    while (resize_pipe[0] >= 0 && read(resize_pipe[0], bytes, sizeof bytes) > 0) any = true;
+    return any;
+}
+
+void close_resize_pipe() {
+    for (int& fd : resize_pipe) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+// Every combination of the palette gets its pair; pair 0 is grey on black
+// already.
+void set_up_colours() {
+    for (short fg = 0; fg < palette; ++fg)
+        for (short bg = 0; bg < 8; ++bg)
+            if (short pair = term_pair(fg, bg, palette)) init_pair(pair, fg, bg);
+}
 
 void append_cap(char* out, std::size_t size, const char* name) {
     char* cap = tigetstr(name);
@@ -48,8 +86,13 @@ void append_cap(char* out, std::size_t size, const char* name) {
         std::strcat(out, cap);
 }
 
+// In colour, cells are drawn protected, which curses never clears with the
+// terminal's erase operations: a terminal that claims to erase with the
+// background colour may not (xterm-256color inside tmux or screen), and would
+// leave black where the screen is blue, so coloured blanks are written out as
+// characters. The common terminals have no protected mode to show.
 attr_t curses_renditions(unsigned renditions) {
-    attr_t a = A_NORMAL;
+    attr_t a = palette ? A_PROTECT : A_NORMAL;
     if (renditions & look_bold) a |= A_BOLD;
     if (renditions & look_blink) a |= A_BLINK;
     if (renditions & look_reverse) a |= A_REVERSE;
@@ -58,18 +101,14 @@ attr_t curses_renditions(unsigned renditions) {
 }
 
 void draw_cell(int row, int col, Cell cell, bool mono) {
-    TermLook look = term_look(cell.attr, mono, colours);
-    int pair = 0;
-    if (look.fg >= 0) {
-        pair = alloc_pair(look.fg, look.bg);
-        if (pair < 0) pair = 0;
-    }
+    TermLook look = term_look(cell.attr, mono, palette);
+    short pair = look.fg >= 0 ? term_pair(look.fg, look.bg, palette) : 0;
     attr_t a = curses_renditions(look.renditions);
     std::uint8_t ch = look.hidden ? ' ' : cell.ch;
     if (utf8) {
         wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), 0};
         cchar_t glyph;
-        setcchar(&glyph, text, a, static_cast<short>(pair), nullptr);
+        setcchar(&glyph, text, a, pair, nullptr);
         mvadd_wch(row, col, &glyph);
         return;
     }
@@ -88,8 +127,9 @@ void linux_keypad(bool application) {
     (void)ignored;
 }
 
+// A resize repaints everything: the terminal may have moved, cut or reflowed
+// what it showed.
 void follow_resize() {
-    resized = 0;
     winsize size{};
     if (ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
@@ -97,23 +137,30 @@ void follow_resize() {
     term_invalidate();
 }
 
-// A terminal smaller than the screen gets one line until it is resized.
+// A terminal smaller than the screen gets one line, with its size, until it
+// is resized; the cursor is hidden meanwhile.
 bool show_notice_if_small() {
     if (LINES >= screen_rows && COLS >= screen_cols) {
-        if (notice_up) {
-            notice_up = false;
+        if (notice_lines != 0) {
+            notice_lines = notice_cols = 0;
             erase();
             term_invalidate();
         }
         return false;
     }
-    if (!notice_up) {
+    if (notice_lines != LINES || notice_cols != COLS) {
         char text[80];
         std::snprintf(text, sizeof text, "Screen too small: %dx%d needed, %dx%d here",
                       screen_cols, screen_rows, COLS, LINES);
         erase();
         mvaddnstr(0, 0, text, COLS);
-        notice_up = true;
+        notice_lines = LINES;
+        notice_cols = COLS;
+    }
+    leaveok(stdscr, TRUE);
+    if (shown_cursor != 0) {
+        curs_set(0);
+        shown_cursor = 0;
     }
     refresh();
     return true;
@@ -148,14 +195,20 @@ int term_start_on(const char* term, std::FILE* out, std::FILE* in, bool mono) {
     termios modes{};
     bool have_modes = tcgetattr(in_fd, &modes) == 0;
 
+    resized = 0;
+    if (pipe2(resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0) resize_pipe[0] = resize_pipe[1] = -1;
     struct sigaction action {};
     action.sa_handler = on_winch;
     sigemptyset(&action.sa_mask);
     sigaction(SIGWINCH, &action, &previous_winch);
 
+    // On a terminal its own size counts, not LINES and COLUMNS left in the
+    // environment by a shell from before a resize.
+    use_tioctl(isatty(out_fd) ? TRUE : FALSE);
     term_screen = newterm(term, out, in);
     if (!term_screen) {
         sigaction(SIGWINCH, &previous_winch, nullptr);
+        close_resize_pipe();
         std::fprintf(stderr, "ovx: cannot drive terminal type %s\n",
                      term ? term : std::getenv("TERM"));
         return 1;
@@ -170,9 +223,10 @@ int term_start_on(const char* term, std::FILE* out, std::FILE* in, bool mono) {
     const char* name = termname();
     linux_keys = name && std::strncmp(name, "linux", 5) == 0;
     linux_keypad(true);
-    colours = 0;
-    if (!mono && has_colors() && start_color() == OK) colours = COLORS;
-    set_video_mode(colours ? 3 : 7);
+    palette = 0;
+    if (!mono && has_colors() && start_color() == OK) palette = term_palette(COLORS, COLOR_PAIRS);
+    if (palette) set_up_colours();
+    set_video_mode(palette ? 3 : 7);
 
     char restore[256] = "";
     for (const char* cap : {"rmkx", "sgr0", "cnorm", "rmcup"}) append_cap(restore, sizeof restore, cap);
@@ -181,6 +235,7 @@ int term_start_on(const char* term, std::FILE* out, std::FILE* in, bool mono) {
 
     term_invalidate();
     shown_cursor = -1;
+    notice_lines = notice_cols = 0;
     bells_sent = screen_bell_count();
     return 0;
 }
@@ -207,7 +262,7 @@ void term_invalidate() {
 
 void term_refresh() {
     if (!term_screen) return;
-    if (resized) follow_resize();
+    if (take_resize()) follow_resize();
     if (show_notice_if_small()) return;
     if (video_mode() != shown_mode) {
         shown_mode = video_mode();
@@ -255,6 +310,7 @@ void term_stop() {
     term_screen = nullptr;
     term_guard_remove();
     sigaction(SIGWINCH, &previous_winch, nullptr);
+    close_resize_pipe();
     if (own_tty) {
         std::fclose(own_tty);
         own_tty = nullptr;
@@ -262,5 +318,6 @@ void term_stop() {
 }
 
 int term_input_fd() { return term_screen ? in_fd : -1; }
+int term_resize_fd() { return term_screen ? resize_pipe[0] : -1; }
 bool term_linux_keys() { return linux_keys; }
 bool term_utf8() { return utf8; }

@@ -15,5 +15,7 @@ void term_suspend();
 void term_resume();
 void term_stop();
 int term_input_fd();
+// Readable after the terminal was resized, until term_refresh has repainted.
+int term_resize_fd();
 bool term_linux_keys();
 bool term_utf8();

@@ -38,3 +38,15 @@ TermLook term_look(std::uint8_t attr, bool mono, int colors) {
     if (attr & 0x80) look.renditions |= look_blink;
     return look;
 }
+
+int term_palette(int colors, int pairs) {
+    if (colors >= 16 && pairs >= 16 * 8) return 16;
+    if (colors >= 8 && pairs >= 8 * 8) return 8;
+    return 0;
+}
+
+short term_pair(short fg, short bg, int palette) {
+    constexpr int grey_on_black = 7 * 8 + 0;
+    int count = palette * 8;
+    return static_cast<short>((fg * 8 + bg - grey_on_black + count) % count);
+}

@@ -2,8 +2,11 @@
 // sends, and that it sends only what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <regex>
 #include <string>
 
@@ -31,10 +34,15 @@ protected:
         term_refresh();
         sent();
     }
-    void TearDown() override {
+    void stop() {
         term_stop();
         if (out) std::fclose(out);
         if (in) std::fclose(in);
+        out = in = nullptr;
+        seen = 0;
+    }
+    void TearDown() override {
+        stop();
         unsetenv("LC_ALL");
     }
     // What the backend wrote since the last call.
@@ -71,6 +79,61 @@ TEST_F(TermBackend, SendsOnlyWhatChanged) {
     std::string again = sent();
     EXPECT_NE(again.find("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << "a full repaint sends every cell again";
     EXPECT_NE(again.find('X'), std::string::npos);
+}
+
+// Each common terminal type as its terminfo entry describes it: 16 colours
+// where it has them, else 8 with bold for bright; and coloured blanks written
+// out, never left to an erase that a terminal may do in its default colours.
+TEST_F(TermBackend, ColoursOnEveryTerminal) {
+    const struct {
+        const char* term;
+        bool sixteen;
+    } terminals[] = {
+        {"xterm", false}, {"xterm-256color", true}, {"screen", false},
+        {"screen-256color", true}, {"tmux-256color", true}, {"linux", false},
+    };
+    const std::regex erase("\x1b\\[[0-9]*[JKX]");
+    const std::regex bold("\x1b\\[([0-9]*;)*1m");
+    const std::regex bright("\x1b\\[([0-9]*;)*(9[0-7]|38;)");
+    for (const auto& t : terminals) {
+        SCOPED_TRACE(t.term);
+        start("C.UTF-8", t.term);
+        EXPECT_EQ(video_mode(), 3);
+        clear_rows(0, 0x17);
+        const char* title = "The ORVANEX";
+        for (int i = 0; title[i]; ++i) screen_put(0, 5 + i, static_cast<std::uint8_t>(title[i]), 0x1E);
+        term_refresh();
+        std::string text = sent();
+        EXPECT_FALSE(std::regex_search(text, erase)) << "a blue blank erased";
+        EXPECT_GE(std::count(text.begin(), text.end(), ' '), screen_cells_count - 11) << "every blank written";
+        EXPECT_NE(text.find("\x1b[44m"), std::string::npos) << "blue background";
+        if (t.sixteen) {
+            EXPECT_NE(text.find("\x1b[93m"), std::string::npos) << "yellow, the bright brown";
+        } else {
+            EXPECT_NE(text.find("\x1b[33m"), std::string::npos) << "brown";
+            EXPECT_TRUE(std::regex_search(text, bold)) << "in bold for bright";
+            EXPECT_FALSE(std::regex_search(text, bright)) << "no colours beyond 8";
+        }
+        stop();
+    }
+}
+
+// A resize wakes a key wait through the descriptor and repaints everything.
+TEST_F(TermBackend, ResizeRepaints) {
+    start("C.UTF-8", "xterm-256color");
+    screen_put(7, 7, 'R', 0x1F);
+    term_refresh();
+    sent();
+    pollfd p{term_resize_fd(), POLLIN, 0};
+    ASSERT_GE(p.fd, 0);
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "no resize yet";
+    raise(SIGWINCH);
+    EXPECT_EQ(poll(&p, 1, 0), 1) << "the resize is seen by a wait";
+    term_refresh();
+    std::string text = sent();
+    EXPECT_NE(text.find('R'), std::string::npos) << "the whole screen again";
+    EXPECT_GT(text.size(), static_cast<std::size_t>(screen_cells_count));
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "taken by the repaint";
 }
 
 TEST_F(TermBackend, HardwareCursor) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/video/console.h"
 #include "platform/video/cp437.h"
@@ -87,6 +88,31 @@ TEST(TermLook, ColourAndMonochrome) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(term_look(c.attr, c.mono, c.colors), c.look) << std::hex << int(c.attr) << " " << c.colors;
+}
+
+// Terminals get 16 colours when they have the pairs for them, else 8, else
+// none; every combination of a palette has a pair of its own, within the
+// palette's count, and grey on black is curses' fixed pair 0.
+TEST(TermLook, PaletteAndPairs) {
+    const struct {
+        int colors, pairs, palette;
+    } palettes[] = {
+        {256, 65536, 16}, {256, 32767, 16}, {16, 256, 16}, {16, 128, 16}, {16, 127, 8},
+        {8, 64, 8}, {88, 64, 8}, {8, 63, 0}, {0, 0, 0},
+    };
+    for (const auto& p : palettes)
+        EXPECT_EQ(term_palette(p.colors, p.pairs), p.palette) << p.colors << " colours, " << p.pairs << " pairs";
+    for (int palette : {8, 16}) {
+        std::vector<bool> used(static_cast<std::size_t>(palette * 8), false);
+        for (short fg = 0; fg < palette; ++fg)
+            for (short bg = 0; bg < 8; ++bg) {
+                short pair = term_pair(fg, bg, palette);
+                ASSERT_TRUE(pair >= 0 && pair < palette * 8) << palette << ": " << fg << " on " << bg;
+                EXPECT_FALSE(used[static_cast<std::size_t>(pair)]) << palette << ": " << fg << " on " << bg;
+                used[static_cast<std::size_t>(pair)] = true;
+            }
+        EXPECT_EQ(term_pair(7, 0, palette), 0) << palette;
+    }
 }
 
 std::string read_file(const std::string& path) {
