@@ -5,18 +5,9 @@
 # without its "q" reaching the program (it would open the Quit menu); Quit
 # to DOS then leaves the terminal modes as they were.
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_helper.sh"
-tmux_require || { echo "tmux is not installed: skipped"; exit 77; }
-trap tmux_stop_all EXIT
-: "${OVX_BUILD:?OVX_BUILD names the build directory}" "${OVX_SOURCE:?OVX_SOURCE names the source tree}"
+source "$(cd "$(dirname "$0")" && pwd)/program_prologue.sh"
 
-work=$TMUX_WORK
-status_line='↑↓←→ to scroll\.   \+/- to tag files\.'
-menu_bar='Select       Archive      Display      File         Utility      Quit'
-
-(cd "$work" && "$OVX_BUILD/ovxcat" build "$OVX_SOURCE/tests/fixtures/workstation.fixture" ws >drives) ||
-    { echo "FAIL: ovxcat build"; exit 1; }
+build_workstation
 # A file only the host listing shows by this name, made in the start directory.
 touch "$work/ws/c/ACCOUNTS/hostonly.txt"
 

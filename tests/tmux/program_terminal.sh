@@ -5,16 +5,8 @@
 # with exit code 0 and leaves the terminal as it was; the workstation is
 # kept for the next run and --fresh makes it anew.
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_helper.sh"
-tmux_require || { echo "tmux is not installed: skipped"; exit 77; }
-trap tmux_stop_all EXIT
-: "${OVX_BUILD:?OVX_BUILD names the build directory}" "${OVX_SOURCE:?OVX_SOURCE names the source tree}"
-
-work=$TMUX_WORK
+source "$(cd "$(dirname "$0")" && pwd)/program_prologue.sh"
 demo_dir="$work/data/ovxmenu/demo"
-status_line='↑↓←→ to scroll\.   \+/- to tag files\.'
-menu_bar='Select       Archive      Display      File         Utility      Quit'
 
 # demo NAME ARGS: scripts/demo in a tmux session, the terminal modes noted
 # before and after, its exit code in $work/NAME.rc.

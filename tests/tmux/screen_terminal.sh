@@ -5,17 +5,9 @@
 # Resizing: below 80x25 a one-line notice that follows the size, nothing else
 # left on the terminal; grown again, the screen whole, nothing outside it.
 set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_helper.sh"
-tmux_require || { echo "tmux is not installed: skipped"; exit 77; }
-trap tmux_stop_all EXIT
-: "${OVX_BUILD:?OVX_BUILD names the build directory}" "${OVX_SOURCE:?OVX_SOURCE names the source tree}"
+source "$(cd "$(dirname "$0")" && pwd)/program_prologue.sh"
 
-work=$TMUX_WORK
-menu_bar='Select       Archive      Display      File         Utility      Quit'
-
-(cd "$work" && "$OVX_BUILD/ovxcat" build "$OVX_SOURCE/tests/fixtures/workstation.fixture" ws >drives) ||
-    { echo "FAIL: ovxcat build"; exit 1; }
+build_workstation
 program="cd $work/ws/c && OVX_DRIVES=\$(cat $work/drives) $OVX_BUILD/ovxmenu //"
 
 # The start screen as the headless console has it: its text and attributes.
