@@ -96,8 +96,8 @@ constexpr char usage_text[] =
     "The stand-in for the suite's shell: runs \"PROGRAM //\" (the ovxmenu beside\n"
     "ovxshell, else ovxmenu on PATH). When it ends with exit code 255, shows the\n"
     "engine command waiting in command.bat in the catalog directory and starts it\n"
-    "again after Enter. Ends with the menu program's exit code (1 when it cannot\n"
-    "start it), 2 for a wrong command line. See ovxshell(1).\n";
+    "again after Enter. Ends with the menu program's exit code (127 when it\n"
+    "cannot start it), 2 for a wrong command line. See ovxshell(1).\n";
 
 int wrong_command_line(const char* arg)
 {
