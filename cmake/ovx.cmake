@@ -5,6 +5,12 @@ function(ovx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# A program: the warnings, and the version it prints for --version.
+function(ovx_program target)
+  ovx_warnings(${target})
+  target_compile_definitions(${target} PRIVATE OVX_VERSION="${PROJECT_VERSION}")
+endfunction()
+
 # ovx_library(name [SOURCES ...] [LIBS ...])
 # A static library of one layer or subsystem folder. Without SOURCES it takes
 # every .cpp of the folder. Headers are reached from src/ ("platform/isam/isam.h").

@@ -121,7 +121,13 @@ int create_history() {
         return code;
     }
     add_default_rules(every_drive_rules);
+    // A drive that had a record before keeps it; its new history still
+    // learns the root name that ties it to that record.
     find_drive_record();
+    if (register_drive_root()) {
+        reopen_catalog_file(file_dir_names);
+        reopen_catalog_file(file_history_index);
+    }
     if (catalog_state().server_drive) add_default_rules(server_drive_rules);
     close_history();
     return open_history(0) == 0 ? 0 : 1;

@@ -49,15 +49,22 @@ int create_drive_record(int number) {
     reopen_catalog_file(file_workstation);
     reopen_catalog_file(file_workstation_index);
 
-    char root[dir_record_buffer_size];
-    drive_root_name(d, root, sizeof root);
-    dir_number(root);
+    register_drive_root();
     reopen_catalog_file(file_dir_names);
     reopen_catalog_file(file_history_index);
     return number;
 }
 
 }  // namespace
+
+bool register_drive_root() {
+    char root[dir_record_buffer_size];
+    drive_root_name(catalog_state().drive_record, root, sizeof root);
+    std::uint16_t number;
+    if (find_dir_entry(root, &number)) return false;
+    dir_number(root);
+    return true;
+}
 
 int find_drive_record() {
     CatalogState& s = catalog_state();

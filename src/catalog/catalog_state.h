@@ -38,5 +38,9 @@ bool catalog_file_exists(const char* dos_path);
 // error number.
 int open_catalog_file(int file);
 
+// Registers the root name of the drive record in memory in the Archive
+// History that is open when it is not there yet; true when it was added now.
+bool register_drive_root();
+
 // Sets the network state of the current drive (NetWare mode, server name).
 void probe_archive_drive(char letter);

@@ -13,6 +13,10 @@
 #ifndef OVX_DATA_DIR
 #define OVX_DATA_DIR "/usr/local/share/ovx"
 #endif
+// The data directory seen from the directory of the installed programs.
+#ifndef OVX_DATA_FROM_BIN
+#define OVX_DATA_FROM_BIN "../share/ovx"
+#endif
 
 namespace {
 
@@ -99,6 +103,17 @@ int help_background(std::uint8_t* buffer)
     return 0;
 }
 
+int find_help_near(const char* exe_dir, char* out, int size)
+{
+    const auto found = [out, size](const char* dir, const char* below) {
+        const int n = std::snprintf(out, static_cast<std::size_t>(size), "%s%s/%s", dir, below, help_file_name);
+        return n > 0 && n < size && is_file(out);
+    };
+    if (exe_dir && (found(exe_dir, "") || found(exe_dir, "/" OVX_DATA_FROM_BIN)))
+        return 0;
+    return found(OVX_DATA_DIR, "") ? 0 : -1;
+}
+
 int find_help_beside_program(char* out, int size)
 {
     char exe[4096];
@@ -107,11 +122,8 @@ int find_help_beside_program(char* out, int size)
         exe[n] = '\0';
         if (char* slash = std::strrchr(exe, '/')) {
             *slash = '\0';
-            std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", exe, help_file_name);
-            if (is_file(out))
-                return 0;
+            return find_help_near(exe, out, size);
         }
     }
-    std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", OVX_DATA_DIR, help_file_name);
-    return is_file(out) ? 0 : -1;
+    return find_help_near(nullptr, out, size);
 }

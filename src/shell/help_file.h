@@ -49,6 +49,11 @@ int help_read_page(int page, std::uint8_t* buffer);
 int help_background(std::uint8_t* buffer);
 
 // Where the help file lies when it is not on the search path: beside the
-// program, then in the installed data directory. Fills out with the host path
-// of the first that exists and returns 0; returns -1 when neither does.
+// program (the build tree), in the data directory that an installation puts
+// beside the program's own ("bin/../share/ovx", whatever the prefix), then in
+// the data directory of the configured prefix. Fills out with the host path of
+// the first that exists and returns 0; returns -1 when none does.
 int find_help_beside_program(char* out, int size);
+// The same for a program in the host directory exe_dir (nullptr when it is
+// not known: the configured data directory alone).
+int find_help_near(const char* exe_dir, char* out, int size);

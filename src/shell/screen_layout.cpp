@@ -91,7 +91,8 @@ void define_window(int id)
 }
 
 // Opens the help file: along the search path, else beside the program or in
-// the installed data directory.
+// the installed data directory, else in "\OVX" of the start drive, where the
+// installer (ovxcat init) leaves a copy with the catalogs.
 void open_help_file()
 {
     char name[DOS_PATH_MAX + 1];
@@ -100,7 +101,12 @@ void open_help_file()
     if (find_on_path(name, sizeof name) && dos_host_path(name, &host) == 0 && help_open(host.c_str()) == 0)
         return;
     char beside[4096];
-    if (find_help_beside_program(beside, sizeof beside) == 0) help_open(beside);
+    if (find_help_beside_program(beside, sizeof beside) == 0 && help_open(beside) == 0)
+        return;
+    std::snprintf(name, sizeof name, "\\OVX\\%s", help_file_name);
+    DosPath installed;
+    if (dos_resolve(name, &installed) == 0 && installed.exists && !installed.is_dir)
+        help_open(installed.host.c_str());
 }
 
 // The screen without a help file: title, rule, labels and status text by hand.

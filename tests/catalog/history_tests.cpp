@@ -257,3 +257,28 @@ TEST_F(CatalogTest, CreatingAgainKeepsTheHistory) {
     EXPECT_EQ(create_history(), 0);
     EXPECT_EQ(stored_rules(), local_rules);
 }
+
+// A drive that keeps its drive record while its Archive History is made anew
+// (the old one removed, or the drive protected again): the new history holds
+// the drive's root name as a first one does, local drive and server volume.
+TEST_F(CatalogTest, ANewHistoryOfAKnownDriveHoldsItsRootName) {
+    make_workstation();
+    make_histories({'C', 'F'});
+    const struct {
+        char letter;
+        const char* root;
+    } cases[] = {{'C', "ARCH1:DATADISK"}, {'F', "ARCH1:SERVER1\\LABEL1"}};
+    for (const auto& c : cases) {
+        for (const char* name : {"AVPA.RVK", "AVFC.RVK", "AVFH.RVK", "AVFS.RVK", "AVFT.RVK", "AVNX.RVK"})
+            std::filesystem::remove(host(c.letter) + "/OVX/" + name);
+        go_to('D');
+        open_workstation_catalog();
+        shown_messages().clear();
+        ASSERT_EQ(select_history_drive(c.letter, 1), 1) << c.letter;
+        EXPECT_EQ(shown_messages(), std::vector<int>{808}) << c.letter;
+        EXPECT_EQ(drive_records(), 2) << c.letter;
+        std::uint16_t number;
+        EXPECT_TRUE(find_dir_entry(c.root, &number)) << c.root;
+        expect_sound(c.letter);
+    }
+}

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,51 @@ TEST_F(Help, TheHelpFileIsFoundBesideTheProgram)
     EXPECT_EQ(find_help_beside_program(found, sizeof found), 0);
     EXPECT_EQ(std::string(found), beside);
     ::unlink(beside.c_str());
+}
+
+// An installed program finds the help file in the data directory beside its
+// own directory, whatever prefix it was installed under; one beside the
+// program (the build tree) comes first.
+TEST_F(Help, TheHelpFileOfAnInstalledProgram)
+{
+    char templ[] = "/tmp/ovx-prefix-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string prefix = templ;
+    const std::string bin = prefix + "/bin", share = prefix + "/share/ovx";
+    const std::string beside = bin + "/" + help_file_name, installed = share + "/" + help_file_name;
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(share);
+    const struct {
+        bool beside, installed;
+        std::string found;  // empty: none
+    } cases[] = {
+        {false, true, installed},
+        {true, true, beside},
+        {true, false, beside},
+        {false, false, ""},
+    };
+    char configured[4096];
+    const bool configured_exists = find_help_near(nullptr, configured, sizeof configured) == 0;
+    for (const auto& c : cases) {
+        for (const auto& [wanted, path] : {std::pair{c.beside, beside}, std::pair{c.installed, installed}}) {
+            std::filesystem::remove(path);
+            if (wanted) std::ofstream(path) << "pages";
+        }
+        char found[4096];
+        const int r = find_help_near(bin.c_str(), found, sizeof found);
+        if (c.found.empty()) {
+            if (!configured_exists) {
+                EXPECT_EQ(r, -1);
+            }
+            continue;
+        }
+        EXPECT_EQ(r, 0) << c.found;
+        EXPECT_EQ(std::filesystem::weakly_canonical(found), std::filesystem::weakly_canonical(c.found));
+    }
+    // A host path that does not fit the buffer is not taken cut short.
+    char small[8];
+    EXPECT_EQ(find_help_near(bin.c_str(), small, sizeof small), configured_exists ? 0 : -1);
+    std::filesystem::remove_all(prefix);
 }
 
 TEST_F(Help, YesNoQuestionTakesOnlyYAsYes)

@@ -168,8 +168,11 @@ bool read_v(int length, IsamPos pos, Decode decode) {
 }
 
 void check_workstation(Checker& c, const std::string& dir) {
-    if (isam_open(file_workstation_index, (dir + "/ASNX.RVK").c_str(), ISAM_SHARED) != 0 ||
-        isam_open(file_workstation, (dir + "/ASDB.RVK").c_str(), ISAM_SHARED) != 0) {
+    // In the program's own mode: the kit writes a mode that differs into the
+    // header, and a check leaves the files as it found them.
+    const int mode = ISAM_SHARED | ISAM_PERMANENT;
+    if (isam_open(file_workstation_index, (dir + "/ASNX.RVK").c_str(), mode) != 0 ||
+        isam_open(file_workstation, (dir + "/ASDB.RVK").c_str(), mode) != 0) {
         c.fault("the Workstation Catalog does not open (kit error " + num(isam_error()) + ")");
         isam_close(file_workstation, 0);
         isam_close(file_workstation_index, 0);

@@ -18,6 +18,7 @@
 #include "platform/dos/disk.h"
 #include "platform/dos/drives.h"
 #include "platform/isam/isam.h"
+#include "catalog_edit.h"
 #include "catalog_fixture.h"
 
 namespace {
@@ -97,17 +98,6 @@ void write_tape(const CatalogFixture& fx, const FxTape& t) {
     std::uint8_t rot_key[64];
     rotation_key(v.rotation_reference, isam_key_length(key_rotation), rot_key);
     check_isam(isam_add_key(key_rotation, rot_key, rot_pos, 0));
-}
-
-void protect_drive(int protection) {
-    DriveRecord d = drive_record();
-    d.protection = static_cast<std::int16_t>(protection);
-    std::uint8_t bytes[drive_record_size];
-    encode_drive_record(d, bytes);
-    check_isam(isam_write_vrecord(file_workstation, drive_record_position(), bytes, drive_record_size));
-    std::uint8_t key[key_protected_size];
-    number_key(static_cast<std::uint16_t>(protection), key);
-    check_isam(isam_add_key(key_protected, key, drive_record_position(), 0));
 }
 
 // The numbers of the directories registered for one drive: a path is probed

@@ -1,16 +1,19 @@
-// ovxcat init DIR [ARCHIVE-ID]: a new Workstation Catalog in the host directory
-// DIR, its configuration set to sound defaults.
+// ovxcat init: the installer's job on the drives of OVX_DRIVES (setup.h).
+// ovxcat init DIR [ARCHIVE-ID]: a new Workstation Catalog alone in the host
+// directory DIR, its configuration set to sound defaults.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "catalog/workstation.h"
 #include "platform/isam/isam.h"
+#include "setup.h"
 #include "verbs.h"
 
 int verb_init(int argc, char** argv) {
-    if (argc < 1 || argc > 2) {
-        std::fprintf(stderr, "usage: ovxcat init DIR [ARCHIVE-ID]\n");
+    if (argc == 0) return set_up_workstation();
+    if (argc > 2 || argv[0][0] == '-') {
+        std::fprintf(stderr, "usage: ovxcat init [DIR [ARCHIVE-ID]]\n");
         return 2;
     }
     const char* id = argc == 2 ? argv[1] : "ARCH1";

@@ -1,10 +1,12 @@
 // The verbs of ovxcat. Each verb takes the arguments after its name and returns
-// the process exit code.
+// the process exit code: 0 done, 1 failed (the reason on standard error), 2 a
+// wrong command line.
 #pragma once
 
 struct Verb {
     const char* name;
-    const char* usage;
+    const char* usage;    // the arguments
+    const char* summary;  // one line for ovxcat --help
     int (*run)(int argc, char** argv);
 };
 

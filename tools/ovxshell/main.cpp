@@ -6,6 +6,7 @@
 //
 //   ovxshell [PROGRAM]    PROGRAM defaults to the ovxmenu beside ovxshell,
 //                         else ovxmenu on PATH
+//   ovxshell --help | --version
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,14 +89,40 @@ void show_engine_command()
     std::getline(std::cin, answer);
 }
 
+constexpr char usage_text[] =
+    "usage: ovxshell [PROGRAM]\n"
+    "       ovxshell --help | --version\n"
+    "\n"
+    "The stand-in for the suite's shell: runs \"PROGRAM //\" (the ovxmenu beside\n"
+    "ovxshell, else ovxmenu on PATH). When it ends with exit code 255, shows the\n"
+    "engine command waiting in command.bat in the catalog directory and starts it\n"
+    "again after Enter. Ends with the menu program's exit code (127 when it\n"
+    "cannot start it), 2 for a wrong command line. See ovxshell(1).\n";
+
+int wrong_command_line(const char* arg)
+{
+    std::fprintf(stderr, "ovxshell: unknown option \"%s\" (try ovxshell --help)\n", arg);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 2) {
-        std::fprintf(stderr, "usage: ovxshell [PROGRAM]\n");
+        std::fprintf(stderr, "usage: ovxshell [PROGRAM]  (try ovxshell --help)\n");
         return 2;
     }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ovxshell %s\n", OVX_VERSION);
+        return 0;
+    }
+    // A program's name never begins with "-": that is an option mistyped.
+    if (argc == 2 && argv[1][0] == '-') return wrong_command_line(argv[1]);
     const std::string program = argc == 2 ? argv[1] : program_beside_us();
     std::string error;
     if (dos_init(&error) != 0) {
