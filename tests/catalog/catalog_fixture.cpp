@@ -82,7 +82,10 @@ void CatalogTest::make_histories(const std::vector<char>& letters) {
 void CatalogTest::expect_sound(char letter) {
     close_catalogs();
     std::string command = std::string(std::getenv("OVX_BUILD")) + "/ovxcat check";
-    for (const auto& f : std::filesystem::directory_iterator(host(letter) + "/OVX")) command += " " + f.path().string();
+    for (const auto& f : std::filesystem::directory_iterator(host(letter) + "/OVX")) {
+        command += ' ';
+        command += f.path().string();
+    }
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
