@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_state.h"
 #include "shell/messages.h"
 #include "catalog/workstation.h"
 #include "platform/dos/disk.h"
@@ -37,6 +38,9 @@ void CatalogTest::SetUp() {
     ASSERT_NE(mkdtemp(templ), nullptr);
     root = templ;
     for (char c : {'c', 'd', 'f', 'g'}) std::filesystem::create_directories(root + "/" + c);
+    // The layer keeps its state for the whole run (the drive record in memory
+    // outlives close_catalogs): each test starts from that of a new run.
+    catalog_state() = CatalogState();
     messages.clear();
     install_message_handler(record_message);
     unsetenv("OVX_PATH");
