@@ -3,7 +3,6 @@
 # Run each engine in its own process so that peak memory is its own:
 #   build/bench/isam_bench --benchmark_filter=isam
 #   build/bench/isam_bench --benchmark_filter=sqlite
-find_package(SQLite3 QUIET)
-if(TARGET ovx_isam AND SQLite3_FOUND)
+if(TARGET ovx_isam)
   ovx_bench(isam_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/isam_bench.cpp LIBS ovx_isam SQLite::SQLite3)
 endif()

@@ -35,6 +35,17 @@ int answer_fail(const CriticalError&) { return CRIT_FAIL; }
 
 const fs::path work = fs::temp_directory_path() / ("ovx-browser-faults-" + std::to_string(getpid()));
 
+// The workstation stays for the whole run, since the program is started on it
+// once; it goes when the last test has run, whichever that is.
+class WorkRemover : public ::testing::Environment {
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(work, ec);
+    }
+};
+::testing::Environment* const work_remover = ::testing::AddGlobalTestEnvironment(new WorkRemover);
+
 // The drive stops answering at C.DOC, the third entry of \WORK.
 int failing_stat(const char* path, struct stat* st)
 {
@@ -108,8 +119,6 @@ TEST(ListingFaults, DriveThatStopsAnsweringShowsWhatWasRead)
     list_files();
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(file_row_count(), 8);
-    std::error_code ec;
-    fs::remove_all(work, ec);
 }
 
 }  // namespace

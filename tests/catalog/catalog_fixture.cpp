@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_state.h"
 #include "catalog/workstation.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/drives.h"
@@ -18,11 +19,23 @@ namespace {
 
 std::vector<int> messages;
 
+// The running test's directory and the process that made it. A death test's
+// process makes its own and ends without TearDown, so it removes it here.
+std::string test_root;
+pid_t test_root_owner = 0;
+
+void remove_test_root() {
+    if (test_root_owner != getpid()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(test_root, ec);
+}
+
 void record_message(int severity, int number, const char* line) {
     messages.push_back(number);
     if (severity == 4) {
         std::fprintf(stderr, "fatal %d: %s\n", number, line);
         std::fflush(stderr);
+        remove_test_root();
         _exit(3);
     }
 }
@@ -36,7 +49,14 @@ void CatalogTest::SetUp() {
     char templ[] = "/tmp/ovxcat-test-XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     root = templ;
+    static const bool removed_at_exit = std::atexit(remove_test_root) == 0;
+    (void)removed_at_exit;
+    test_root = root;
+    test_root_owner = getpid();
     for (char c : {'c', 'd', 'f', 'g'}) std::filesystem::create_directories(root + "/" + c);
+    // The layer keeps its state for the whole run (the drive record in memory
+    // outlives close_catalogs): each test starts from that of a new run.
+    catalog_state() = CatalogState();
     messages.clear();
     install_message_handler(record_message);
     forward_storage_messages();
@@ -83,7 +103,10 @@ void CatalogTest::make_histories(const std::vector<char>& letters) {
 void CatalogTest::expect_sound(char letter) {
     close_catalogs();
     std::string command = std::string(std::getenv("OVX_BUILD")) + "/ovxcat check";
-    for (const auto& f : std::filesystem::directory_iterator(host(letter) + "/OVX")) command += " " + f.path().string();
+    for (const auto& f : std::filesystem::directory_iterator(host(letter) + "/OVX")) {
+        command += ' ';
+        command += f.path().string();
+    }
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

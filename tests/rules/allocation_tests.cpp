@@ -1,26 +1,13 @@
 // Running out of memory in the criteria module ends the program with message
 // 771. Allocation can be refused for this test binary.
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "catalog/catalog.h"
 #include "catalog/dir_numbers.h"
 #include "rules/rule_lookup.h"
 #include "shell/messages.h"
 #include "history_fixture.h"
-
-namespace {
-bool refuse_allocation = false;
-}
-
-void* operator new(std::size_t size) {
-    void* p = refuse_allocation ? nullptr : std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "refused_allocation.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "platform/netware/net_route.h"
 
 #include <cctype>
+#include <utility>
 
 #include "platform/dos/dos_path.h"
 #include "platform/netware/net_state.h"
@@ -11,15 +12,13 @@ bool on_netware_drive() { return netware_mode() && current_drive() == char('A' +
 bool too_long_for_shell(const std::string& path) { return path.size() >= 128; }
 
 bool prepare_path(const char* path, Prepare kind, std::string* out) {
-    *out = path;
-    if (!std::isalpha(static_cast<unsigned char>(path[0])) || path[1] != ':') return false;
+    bool lettered = std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
     char letter = kind == Prepare::MakeDir ? path[0] : char(std::toupper(static_cast<unsigned char>(path[0])));
-    bool bare = path[2] == 0;
-    if (letter == current_drive()) {
-        *out = path + 2;
-        if (bare && kind == Prepare::FileInfo) *out = ".";
-        return false;
-    }
-    if (bare && kind != Prepare::MakeDir) *out += ".";
-    return true;
+    bool bare = lettered && path[2] == 0;
+    bool own_drive = lettered && letter == current_drive();
+    // Built apart and moved in whole, so path may even point into *out.
+    std::string prepared(own_drive && bare && kind == Prepare::FileInfo ? "." : own_drive ? path + 2 : path);
+    if (lettered && !own_drive && bare && kind != Prepare::MakeDir) prepared += '.';
+    *out = std::move(prepared);
+    return lettered && !own_drive;
 }

@@ -282,7 +282,8 @@ int walk(const std::string& dir) {
 TEST_F(FindTest, DeepWalksKeepEveryLevelsSearch) {
     std::string description, path;
     for (int level = 0; level < 40; ++level) {
-        path += (level ? "/" : "") + std::string(1, char('A' + level % 26));
+        if (level) path += '/';
+        path += char('A' + level % 26);
         description += "file " + path + "/ONE.TXT\nfile " + path + "/TWO.TXT\n";
     }
     use_drives(lay_out("deep", description));

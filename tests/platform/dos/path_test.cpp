@@ -111,7 +111,8 @@ TEST_F(PathTest, CanonicalFormAndMissingLastName) {
 TEST_F(PathTest, PathsOf128CharactersOrMoreFailWithError7) {
     std::string path = "C:";
     while (path.size() + 9 <= 127) path += "\\ABCDEFGH";
-    path += "\\" + std::string(127 - path.size() - 1, 'X');
+    path += '\\';
+    path.append(127 - path.size(), 'X');
     ASSERT_EQ(path.size(), 127u);
     set_dos_error(0);
     EXPECT_EQ(dos_open(path.c_str(), O_RDONLY), -1);

@@ -177,8 +177,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, ModelTest,
                                            ModelCase{16, true, 6000}, ModelCase{20, true, 6000},
                                            ModelCase{64, false, 3000}, ModelCase{64, true, 3000}),
                          [](const auto& info) {
-                             return "k" + std::to_string(info.param.key_length) +
-                                    (info.param.duplicates ? "_duplicates" : "_unique");
+                             std::string name = "k";
+                             name += std::to_string(info.param.key_length);
+                             name += info.param.duplicates ? "_duplicates" : "_unique";
+                             return name;
                          });
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(FixedInterop, FirstRecordFollowsTheHeaderArea) {
   } cases[] = {{36, 144}, {16, 128}, {28, 140}, {44, 132}, {5, 130}, {128, 128}, {200, 200}};
   int file = 0;
   for (const Case& c : cases) {
-    std::string p = path(("f" + std::to_string(c.length)).c_str());
+    std::string p = path("f", c.length);
     ASSERT_EQ(isam_create_data(file, p.c_str(), c.length, 1048, ISAM_PERMANENT), 0);
     IsamPos pos = isam_new_record(file);
     EXPECT_EQ(pos, IsamPos(c.first)) << c.length;

@@ -31,7 +31,7 @@ TEST_F(Growth, EndsAfterTheFirstItems) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    const std::string p = path(("G" + std::to_string(n++)).c_str());
+    const std::string p = path("G", n++);
     Bytes data(c.length, 'g');
     if (c.kind == fixed) {
       ASSERT_EQ(isam_create_data(1, p.c_str(), c.length, c.step, ISAM_PERMANENT), 0);

@@ -2,9 +2,18 @@
 // key's tree; every node carved from the file belongs to exactly one key.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/isam_interop/check.h"
 #include "platform/isam_interop/tree_reader.h"
+
+std::strong_ordering KeyEntry::operator<=>(const KeyEntry& other) const {
+  std::size_t common = std::min(key.size(), other.key.size());
+  int bytes = common ? std::memcmp(key.data(), other.key.data(), common) : 0;
+  if (bytes != 0) return bytes <=> 0;
+  if (key.size() != other.key.size()) return key.size() <=> other.key.size();
+  return pos <=> other.pos;
+}
 
 namespace {
 

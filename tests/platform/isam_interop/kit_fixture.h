@@ -14,6 +14,8 @@ class KitFiles : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   std::string path(const char* name) const { return dir_ + "/" + name; }
+  // The file of one row of a table of cases: path("f", 36) is <dir>/f36.
+  std::string path(const char* prefix, int number) const { return path(prefix) + std::to_string(number); }
 
  private:
   std::string dir_;

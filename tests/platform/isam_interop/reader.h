@@ -5,6 +5,7 @@
 // position read from the file before checking it against the file's size.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -53,7 +54,8 @@ struct KeyEntry {
   Bytes key;
   std::uint32_t pos;
   bool operator==(const KeyEntry&) const = default;
-  auto operator<=>(const KeyEntry&) const = default;
+  // The key bytes unsigned, a shorter key before its longer ones, then pos.
+  std::strong_ordering operator<=>(const KeyEntry& other) const;
 };
 
 struct FixedView {

@@ -15,7 +15,7 @@ TEST_F(FirstSplit, OneEntryPastTheLeafLimitSplitsTheRoot) {
   } cases[] = {{2, false, 82}, {20, true, 23}, {16, false, 23}, {64, false, 6}, {64, true, 6}};
   int n = 0;
   for (const Case& c : cases) {
-    const std::string p = path(("S" + std::to_string(n++)).c_str());
+    const std::string p = path("S", n++);
     ASSERT_EQ(isam_create_index(1, p.c_str(), c.length, 0, c.duplicates, 0, 1048, ISAM_PERMANENT), 0);
     for (int i = 1; i <= c.fits; ++i) ASSERT_EQ(isam_add_key(1, key_of(i, c.length).data(), 144 + i, 0), 0);
     ASSERT_EQ(isam_close(1, 0), 0);

@@ -28,7 +28,7 @@ TEST_F(VarInterop, WritingCutsTheSpaceOnlyWhenTheRestIsLarge) {
                {200, 200, 200, -1}};
   int n = 0;
   for (const Case& c : cases) {
-    std::string p = path(("v" + std::to_string(n++)).c_str());
+    std::string p = path("v", n++);
     ASSERT_EQ(isam_create_data(3, p.c_str(), 2, 1048, ISAM_PERMANENT | ISAM_VARIABLE), 0);
     IsamPos pos = isam_new_vrecord(3, c.space);
     ASSERT_EQ(pos, IsamPos(518)) << "the first space follows one node of header";
