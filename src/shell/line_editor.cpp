@@ -56,6 +56,7 @@ void show_line(EditRecord* r, Window* w)
     const int last_col = wn_text_cols(w) - 1;
     int hidden = r->start + r->before - last_col;
     if (hidden < 0) hidden = 0;
+    if (hidden > r->before) hidden = r->before;   // a prompt that fills the row
     mv_csr(0, r->start, w);
     write_fitting(ATTR_STATUS, r->text + hidden, w);
     write_fitting(ATTR_STATUS, r->text + r->after, w);
