@@ -66,8 +66,12 @@ void unmark_tree_cursor();
 
 // Makes the cursor line's directory current, creating it (and missing
 // parents) when only the Archive History knows it. 1 when done, 0 when
-// nothing changed.
+// nothing changed. A directory whose path is too long for DOS is not
+// entered: message 934 names it.
 int enter_directory();
+// Message 934 "cannot access " with a drive and path, cut in its middle to
+// fit the message line (a path too long for DOS does not fit it whole).
+void show_cannot_access(const char* drive_path);
 // Removes every directory the browser created (a directory that is not
 // empty stays) and goes back to the current drive and path.
 void remove_created_directories();

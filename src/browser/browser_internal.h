@@ -20,3 +20,6 @@ void set_current_path(const char* path);
 // The path of a directory line, copied into path (dir_path_max + 1 bytes);
 // false when the Archive History has no path for the number.
 bool line_path(const DirLine& line, char* path);
+// A path from the root that the directory record holds but DOS does not:
+// with the drive letter and colon it is longer than a DOS path can be.
+bool beyond_dos_path(const char* path);

@@ -60,7 +60,7 @@ std::int64_t minute_of(std::int64_t seconds) { return seconds - ((seconds % 60) 
 void cannot_access()
 {
     set_critical_error_flag(0);
-    post_message(934, {listed_dir});
+    show_cannot_access(listed_dir);
 }
 
 // A sub-directory met on disk joins the Archive History, and so the tree.
@@ -244,6 +244,15 @@ bool anything_tagged()
 }  // namespace
 
 const char* current_path() { return path_now; }
+
+void show_cannot_access(const char* drive_path)
+{
+    // What the message line leaves after "   934: cannot access  ".
+    constexpr int room = 57;
+    char shown[room + 1];
+    shorten_text(drive_path, shown, room);
+    post_message(934, {shown});
+}
 
 void set_current_path(const char* path) { std::snprintf(path_now, sizeof path_now, "%.127s", path); }
 

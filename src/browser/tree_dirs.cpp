@@ -9,6 +9,7 @@
 #include "browser/browser_internal.h"
 #include "catalog/dir_numbers.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "platform/netware/file_ops.h"
 #include "shell/list_window.h"
 #include "shell/messages.h"
@@ -84,6 +85,12 @@ int enter_directory()
     DirLine* line = dir_line(list->cur);
     char path[dir_path_max + 1];
     if (!line_path(*line, path)) return 0;
+    if (beyond_dos_path(path)) {
+        char drive_path[2 + dir_path_max + 1];
+        std::snprintf(drive_path, sizeof drive_path, "%c:%s", 'A' + dos_current_disk(), path);
+        show_cannot_access(drive_path);
+        return 0;
+    }
     if (line->state != dir_history_only) {
         if (change_dir(path) == 0) return 1;
         if (is_directory(path)) return 0;

@@ -6,6 +6,7 @@
 #include "browser/browser_internal.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/name_field.h"
+#include "platform/dos/dos_path.h"
 #include "platform/netware/file_ops.h"
 #include "platform/wfc/wfc.h"
 #include "shell/attributes.h"
@@ -33,13 +34,15 @@ bool is_spacer(int n)
     return line && line->state == dir_spacer;
 }
 
-// Tests a line first shown (or known missing) against the disk.
+// Tests a line first shown (or known missing) against the disk. DOS cannot
+// look at a directory whose path is too long for it: such a line stands as
+// the Archive History has it, a directory of the disk.
 void test_on_disk(DirLine& line)
 {
     if (line.state != dir_untested && line.state != dir_history_only) return;
     char path[dir_path_max + 1];
     if (!line_path(line, path)) return;
-    line.state = is_directory(path) ? dir_on_disk : dir_history_only;
+    line.state = beyond_dos_path(path) || is_directory(path) ? dir_on_disk : dir_history_only;
 }
 
 void append(char* buffer, int* at, const char* text)
@@ -77,6 +80,8 @@ const char* directory_text(int n, const DirLine& line, char* buffer)
 }
 
 }  // namespace
+
+bool beyond_dos_path(const char* path) { return 2 + std::strlen(path) > static_cast<std::size_t>(DOS_PATH_MAX); }
 
 bool line_path(const DirLine& line, char* path)
 {

@@ -42,6 +42,9 @@ void catalog_startup();
 // directory with a drive letter gives that drive's "\OVX"). Ends the program
 // with message 807 when it is nowhere.
 void locate_catalog_dir();
+// The Workstation Catalog, then the Archive History of the current drive;
+// when that drive has none, or no longer answers (message 812 names it),
+// the Archive History of the catalog's drive. Ends the program on failure.
 void open_catalogs();
 // open_catalogs without the Archive History: files 1 and 7 opened, the
 // configuration record read and its processing status checked. For tools
@@ -78,7 +81,9 @@ int unlock_catalog();
 void close_lock_file();
 
 // ---- Failures ----
-// Nothing for 0; else the fatal message of the code (801 or 810).
+// Nothing for 0; else the fatal message of the code: 812 with the drive
+// when a drive failed the critical-error way (the flag is set; it is
+// cleared), else 801 or 810.
 void check_catalog(int code);
 // Nothing for 0; else the fatal message of the kit's error number (775, 800,
 // 802, 803, or 2000 + code).

@@ -2,11 +2,20 @@
 #include <cerrno>
 
 #include "catalog/catalog_state.h"
+#include "platform/dos/critical.h"
 #include "platform/dos/dos_error.h"
 #include "platform/isam/isam.h"
 
 void check_catalog(int code) {
     if (code == 0) return;
+    // A drive that stopped answering, and was not retried at DOS's question,
+    // is a missing drive rather than a damaged catalog: its own message, and
+    // the end, since the catalogs are what the program works from.
+    if (critical_error_flag() != 0) {
+        set_critical_error_flag(0);
+        catalog_message_at(severity_fatal, 812, {critical_error_drive()});
+        return;
+    }
     // The kit opens files through the host: too many open files shows there.
     if (errno == EMFILE || dos_error() == DOS_EMFILE)
         catalog_message(801);

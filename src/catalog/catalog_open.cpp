@@ -3,6 +3,7 @@
 
 #include "catalog/catalog_state.h"
 #include "catalog/dir_numbers.h"
+#include "platform/dos/critical.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/find.h"
@@ -40,11 +41,19 @@ void open_workstation_catalog() {
 
 void open_catalogs() {
     CatalogState& s = catalog_state();
+    // The flag tells below whether a drive failed in this opening.
+    set_critical_error_flag(0);
     open_workstation_catalog();
     int r = open_history(0);
     if (r == 805) {
+        // A current drive that no longer answers has no Archive History to
+        // open: the catalog's drive is taken, as for a drive without one, and
+        // the drive that went away is named.
+        const char lost = critical_error_flag() != 0 ? critical_error_drive() : 0;
+        set_critical_error_flag(0);
         r = open_history(s.dir[0]);
         if (r != 0) catalog_message(806);
+        if (lost) catalog_message(812, {lost});
     }
     check_catalog(r);
     find_drive_record();

@@ -7,6 +7,7 @@
 #include "file_utils/dos_command.h"
 #include "file_utils/shell_key.h"
 #include "platform/dos/dos_env.h"
+#include "platform/dos/dos_path.h"
 #include "platform/keyboard/keys.h"
 #include "platform/video/console.h"
 #include "platform/video/screen.h"
@@ -16,6 +17,7 @@
 #include "shell/edit_record.h"
 #include "shell/line_editor.h"
 #include "shell/messages.h"
+#include "shell/program_state.h"
 #include "shell/screen_layout.h"
 
 namespace {
@@ -100,8 +102,11 @@ void run_command(const char* before, const char* after, bool wait)
     whole->saved_image = start_image;
     console_resume();
     // Reopened on the program's own screen, so that a fatal message of the
-    // start-up checks is seen there.
+    // start-up checks is seen there. A drive that went away leaves the
+    // program on the catalog's drive, whose tree is another.
+    const int drive = dos_current_disk();
     open_catalogs();
+    if (dos_current_disk() != drive) set_tree_stale(1);
     if (result != 0) post_message(905, {command});
     csr_hide();
     list_files();

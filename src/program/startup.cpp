@@ -61,5 +61,8 @@ int program_start(int argc, char** argv)
     csr_hide();
     set_tree_stale(1);
     list_files();
+    // Started in a directory too long for DOS: the program is in the
+    // nearest one above it, and says so.
+    if (dos_start_too_long()[0]) show_cannot_access(dos_start_too_long());
     return 0;
 }

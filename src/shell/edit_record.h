@@ -12,6 +12,7 @@ constexpr int edit_line_max = edit_text_size - 2;
 
 struct EditRecord {
     int kind = 0;       // prompt kind; 0 for the DOS command
+    int start = 0;      // column of the editor's window where the line starts
     int column = 0;     // column of the cursor in the editor's window
     bool editing = false;  // holds an edit (the insertion point is set)
     int before = 0;     // length of the text before the cursor

@@ -28,44 +28,59 @@ bool printable(int key) { return key >= 32 && key <= 126; }
 
 Window* editor_window() { return command_window()->shown ? command_window() : status_window(); }
 
-// The text after the cursor and one blank that takes away a character left
-// over by a deletion.
-void redraw(EditRecord* r, Window* w)
+// A line may not reach this many characters less the column where it
+// starts, counted from the window's own first column (the status window's
+// is screen column 3, after its margin): 70 characters fit after
+// "COMMAND>", 67 after "  STARNAME ".
+constexpr int line_room = 79;
+
+bool too_long(const EditRecord* r, int new_length) { return new_length >= line_room - r->start; }
+
+// Writes as much of text as fits before the window's end (a write past it
+// would wrap and scroll the row).
+void write_fitting(int attr, const char* text, Window* w)
 {
-    mv_csr(0, r->column, w);
-    write_in_attr(ATTR_STATUS, r->text + r->after, w);
-    if (w->csr_col < wn_text_cols(w)) write_char_in_attr(ATTR_STATUS, ' ', w);
+    char fits[edit_text_size];
+    const int room = wn_text_cols(w) - w->csr_col;
+    std::snprintf(fits, sizeof fits, "%.*s", room > 0 ? room : 0, text);
+    write_in_attr(attr, fits, w);
 }
 
-// Keeps the line, cursor and all, from reaching the window's last column:
-// the text starts at column s, and a line of wn_text_cols - 1 - s characters
-// would put the cursor in the last column with no room left after it.
-bool too_long(const EditRecord* r, Window* w, int new_length)
+// Draws the line from its start column to the end of the row and puts the
+// record's cursor after the text before it. A line that would push the
+// cursor past the window's last column is shown without as many of its
+// first characters (the status window's margin leaves less room than the
+// rule allows); the prompt before the line stays where it is.
+void show_line(EditRecord* r, Window* w)
 {
-    const int start = r->column - r->before;
-    return new_length >= wn_text_cols(w) - 1 - start;
+    const int last_col = wn_text_cols(w) - 1;
+    int hidden = r->start + r->before - last_col;
+    if (hidden < 0) hidden = 0;
+    if (hidden > r->before) hidden = r->before;   // a prompt that fills the row
+    mv_csr(0, r->start, w);
+    write_fitting(ATTR_STATUS, r->text + hidden, w);
+    write_fitting(ATTR_STATUS, r->text + r->after, w);
+    while (w->csr_col <= last_col) write_char_in_attr(ATTR_STATUS, ' ', w);
+    r->column = r->start + r->before - hidden;
 }
 
 void type_char(EditRecord* r, int key, Window* w)
 {
     if (!r->editing) {
         line_clear(r);
-        r->column = w->csr_col;
+        r->start = r->column = w->csr_col;
         mv_csr(0, r->column, w);
         v_rw(' ', wn_text_cols(w) - r->column, w);   // the offered text goes
     }
     const bool over = r->kind == prompt_date_range && after_length(r) > 0;
-    if (too_long(r, w, line_length(r) + (over ? 0 : 1))) {
+    if (too_long(r, line_length(r) + (over ? 0 : 1))) {
         post_message(904);
         return;
     }
     line_append(r, static_cast<char>(key));
     if (over) line_delete(r);
     r->editing = true;
-    mv_csr(0, r->column, w);
-    write_char_in_attr(ATTR_STATUS, key, w);
-    ++r->column;
-    redraw(r, w);
+    show_line(r, w);
 }
 
 // Left and Right while the record holds no edit: the command window lets
@@ -101,12 +116,12 @@ void edit_start(EditRecord* r, const char* initial, Window* w)
 {
     // An offered text is cut to what could have been typed in its place.
     char offered[edit_text_size];
-    const int room = wn_text_cols(w) - 2 - w->csr_col;
+    const int room = line_room - 1 - w->csr_col;
     std::snprintf(offered, sizeof offered, "%.*s", room > 0 ? room : 0, initial);
     line_set(r, offered);
     r->editing = true;
-    r->column = w->csr_col;
-    write_in_attr(ATTR_OFFERED, r->text + r->after, w);
+    r->start = r->column = w->csr_col;
+    write_fitting(ATTR_OFFERED, r->text + r->after, w);
     mv_cs(0, r->column, w);
 
     const int key = read_key();
@@ -125,29 +140,26 @@ int edit_key(EditRecord* r, int key)
     Window* w = editor_window();
     switch (key) {
     case K_BACKSPACE:
-        if (line_backspace(r)) {
-            --r->column;
-            redraw(r, w);
-        }
+        if (line_backspace(r)) show_line(r, w);
         break;
     case K_DEL:
-        if (line_delete(r)) redraw(r, w);
+        if (line_delete(r)) show_line(r, w);
         break;
     case K_LEFT:
         if (!r->editing) return not_editing_move(w);
-        if (line_left(r)) --r->column;
+        if (line_left(r)) show_line(r, w);
         break;
     case K_RIGHT:
         if (!r->editing) return not_editing_move(w);
-        if (line_right(r)) ++r->column;
+        if (line_right(r)) show_line(r, w);
         break;
     case K_HOME:
         if (!r->editing) return 0;
-        r->column -= line_home(r);
+        if (line_home(r)) show_line(r, w);
         break;
     case K_END:
         if (!r->editing) return 0;
-        r->column += line_end(r);
+        if (line_end(r)) show_line(r, w);
         break;
     case K_TAB: case K_SHIFT_TAB:
     case K_ALT_F: case K_ALT_D: case K_ALT_S: case K_ALT_A: case K_ALT_U:

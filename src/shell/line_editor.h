@@ -50,11 +50,14 @@ const char* editor_before(const EditRecord* record);
 const char* editor_after(const EditRecord* record);
 
 // Begins editing at the window's cursor with `initial` after the cursor,
-// written highlighted. Reads the next key and pushes it back: a printable
+// written highlighted (cut to what could be typed there). Reads the next key and pushes it back: a printable
 // key or Esc lets the first character typed replace the offered text (Esc
 // abandons the prompt); any other key keeps it for editing.
 void edit_start(EditRecord* record, const char* initial, Window* w);
 
 // The editor's handling of one key; 1 when it took the key. Its window is
-// the command window while that is shown, else the status window.
+// the command window while that is shown, else the status window. A line
+// holds fewer than 79 - s characters, s being the column of the window
+// where it starts; a character more is refused with message 904 "Command
+// too long". A line longer than the row leaves shows its end.
 int edit_key(EditRecord* record, int key);

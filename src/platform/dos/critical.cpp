@@ -7,6 +7,7 @@
 namespace {
 CriticalHandler handler = nullptr;
 int flag = 0;
+char failed_drive = 0;
 }  // namespace
 
 CriticalHandler set_critical_handler(CriticalHandler h) {
@@ -19,6 +20,7 @@ CriticalHandler critical_handler() { return handler; }
 
 int critical_error_flag() { return flag; }
 void set_critical_error_flag(int value) { flag = value; }
+char critical_error_drive() { return failed_drive; }
 
 bool is_critical_errno(int host_errno) {
     return host_errno == EIO || host_errno == ENXIO || host_errno == ENOTCONN || host_errno == ESTALE ||
@@ -35,5 +37,6 @@ bool raise_critical_error(char drive, bool writing) {
         return true;
     }
     flag = -1;
+    failed_drive = drive;
     return false;
 }

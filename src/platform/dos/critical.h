@@ -25,6 +25,9 @@ CriticalHandler critical_handler();
 // changes and directory searches test and clear it.
 int critical_error_flag();
 void set_critical_error_flag(int value);
+// The letter of the drive whose critical error set the flag last (0 before
+// any), so that whoever tests the flag can name the drive that failed.
+char critical_error_drive();
 
 // True for the host errno values that raise a critical error.
 bool is_critical_errno(int host_errno);

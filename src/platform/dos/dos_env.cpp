@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -70,24 +73,64 @@ int find_on_path(char* name, size_t size) {
     return 0;
 }
 
+namespace {
+
+struct Interpreter {
+    const char* variable;  // where it was named; nullptr for the last resort
+    const char* path;
+};
+
+// COMSPEC, SHELL and /bin/sh in that order; unset or empty variables, and a
+// program named twice, are left out. Returns the count.
+int interpreters(Interpreter out[3]) {
+    int n = 0;
+    auto add = [&](const char* variable, const char* path) {
+        if (!path || !*path) return;
+        for (int i = 0; i < n; ++i)
+            if (std::strcmp(out[i].path, path) == 0) return;
+        out[n++] = {variable, path};
+    };
+    add("COMSPEC", std::getenv("COMSPEC"));
+    add("SHELL", std::getenv("SHELL"));
+    add(nullptr, "/bin/sh");
+    return n;
+}
+
+// In the child, on the command's output: why the interpreter tried did not
+// run and which one runs the command instead.
+void say_fallback(const Interpreter& failed, int error, const Interpreter& next) {
+    char line[PATH_MAX * 2 + 200];
+    int n = std::snprintf(line, sizeof line, "%s %s cannot be run (%s); the command runs with %s%s%s\n",
+                          failed.variable ? failed.variable : "", failed.path, std::strerror(error),
+                          next.variable ? next.variable : "", next.variable ? " " : "", next.path);
+    if (n > 0) {
+        const size_t length = std::min(size_t(n), sizeof line - 1);
+        if (write(STDOUT_FILENO, line, length) < 0) return;
+    }
+}
+
+}  // namespace
+
 const char* dos_comspec() {
-    const char* comspec = std::getenv("COMSPEC");
-    if (comspec && *comspec) return comspec;
-    const char* shell = std::getenv("SHELL");
-    if (shell && *shell) return shell;
-    return "/bin/sh";
+    Interpreter list[3];
+    interpreters(list);
+    return list[0].path;
 }
 
 int dos_run_command(const char* command) {
     char cwd[DOS_CWD_SIZE];
     std::string host;
     if (!dos_getcwd(cwd, sizeof cwd) || dos_host_path(cwd, &host) != 0) return -1;
-    const char* interpreter = dos_comspec();
+    Interpreter list[3];
+    const int count = interpreters(list);
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         if (chdir(host.c_str()) != 0) _exit(127);
-        execl(interpreter, interpreter, "-c", command, static_cast<char*>(nullptr));
+        for (int i = 0; i < count; ++i) {
+            execl(list[i].path, list[i].path, "-c", command, static_cast<char*>(nullptr));
+            if (i + 1 < count) say_fallback(list[i], errno, list[i + 1]);
+        }
         _exit(127);
     }
     int status = 0;

@@ -17,7 +17,9 @@ int find_on_path(char* name, size_t size);
 const char* dos_comspec();
 // Runs a DOS command line through the command interpreter ("-c"), in the host
 // directory of the current DOS directory; returns its exit status, -1 when it
-// could not be started.
+// could not be started. An interpreter that cannot be run gives way to the
+// next (COMSPEC, SHELL, /bin/sh), and a line on standard output, among the
+// command's own output, says which one and why; 127 when none runs.
 int dos_run_command(const char* command);
 
 // The printer PRN: OVX_PRN is a file path (appended to) or "|command" (piped to

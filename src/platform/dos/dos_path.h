@@ -46,5 +46,7 @@ int dos_drive_directory(int drive, char* buffer, int size);
 
 // The current directory of a drive as text to store, "X:\DIR"; translated from a
 // host directory inside the drive: used at start and by the environment.
-// Returns 0 and fills *out, or 1 when the host directory lies in no drive.
+// Returns 0 and fills *out; 1 when the host directory lies in no drive or a
+// name on the way is no DOS name; 2 when its path is too long for DOS (128
+// characters or more with the drive), *out then holding that path.
 int dos_path_from_host(const char* host_dir, std::string* out);

@@ -19,6 +19,7 @@ namespace {
 
 std::vector<DosDrive> drives;  // sorted by letter
 bool initialised = false;      // a table was set, or the environment was read
+std::string start_too_long;    // the start directory that DOS could not hold
 
 // The table, read from the environment on first use when nobody set one.
 const std::vector<DosDrive>& table() {
@@ -149,12 +150,15 @@ int dos_init(std::string* error) {
     // directory on the way that DOS can name; else drive C at its root.
     char cwd[PATH_MAX];
     std::string dir = getcwd(cwd, sizeof cwd) ? cwd : "";
+    start_too_long.clear();
     while (!dir.empty()) {
         std::string start;
-        if (dos_path_from_host(dir.c_str(), &start) == 0) {
+        const int r = dos_path_from_host(dir.c_str(), &start);
+        if (r == 0) {
             dos_set_start(start[0], start.substr(2));
             return 0;
         }
+        if (r == 2 && start_too_long.empty()) start_too_long = start;
         size_t slash = dir.rfind('/');
         if (slash == std::string::npos || dir == "/") break;
         dir = slash == 0 ? "/" : dir.substr(0, slash);
@@ -162,6 +166,8 @@ int dos_init(std::string* error) {
     if (dos_drive('C')) dos_set_start('C', "\\");
     return 0;
 }
+
+const char* dos_start_too_long() { return start_too_long.c_str(); }
 
 const DosDrive* dos_drive(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');

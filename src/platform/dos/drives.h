@@ -23,6 +23,10 @@ struct DosDrive {
 // current drive and directories from the process's working directory. 0, or 1
 // with a readable message in *error.
 int dos_init(std::string* error);
+// The working directory at dos_init when its path was too long for DOS (128
+// characters or more with the drive), as a DOS path: the start is then the
+// nearest directory above it that DOS can hold. Empty otherwise.
+const char* dos_start_too_long();
 
 // Parses a drive list of the OVX_DRIVES grammar and makes it the drive table;
 // every drive's current directory becomes its root and the current drive the

@@ -46,7 +46,6 @@ int dos_path_from_host(const char* host_dir, std::string* out) {
         dos += "\\" + form;
     }
     if (dos.size() == 2) dos += "\\";
-    if (dos.size() > size_t(DOS_PATH_MAX)) return 1;
     *out = dos;
-    return 0;
+    return dos.size() > size_t(DOS_PATH_MAX) ? 2 : 0;
 }

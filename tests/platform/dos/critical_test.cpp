@@ -105,6 +105,7 @@ TEST_F(CriticalTest, AnyOtherAnswerFailsTheCallAndSetsTheFlag) {
             ASSERT_EQ(asked.size(), 1u) << k.what;
             EXPECT_EQ(asked[0].substr(0, asked[0].find(" / ")), k.message);
             EXPECT_EQ(critical_error_flag(), -1) << k.what;
+            EXPECT_EQ(critical_error_drive(), 'D') << k.what;
         }
     }
     // Without a handler the call fails the same way.

@@ -63,18 +63,35 @@ TEST_F(DrivesTest, StartDirectoryComesFromTheWorkingDirectory) {
     std::filesystem::create_directories(host("c/desk/sub"));
     std::filesystem::create_directories(host("c/desk/Long Name/deeper"));
     std::filesystem::create_directories(host("d"));
+    // A path of 121 characters, and below it directories of 125, 126 and 131
+    // (DOS holds 127 with the drive letter).
+    std::string deep = "c", dos_deep = "C:";
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = "D00000" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        deep += "/" + name;
+        dos_deep += "\\" + name;
+    }
+    deep += "/L1234567.890";
+    dos_deep += "\\L1234567.890";
+    ASSERT_EQ(dos_deep.size(), 2u + 121u);
+    std::filesystem::create_directories(host(deep + "/ABC"));
+    std::filesystem::create_directories(host(deep + "/ABCD/INNER"));
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     std::string drives = "C=" + host("c") + ";D=" + host("d");
     EnvGuard env("OVX_DRIVES", drives.c_str());
     struct Case {
         std::string cwd;
-        const char* expected;
+        std::string expected;
+        std::string too_long;  // what dos_start_too_long tells
     } cases[] = {
-        {host("c/desk/sub"), "C:\\DESK\\SUB"},
-        {host("c/desk/Long Name/deeper"), "C:\\DESK"},  // as deep as DOS can name it
-        {host("d"), "D:\\"},
-        {scratch, "C:\\"},  // outside every drive
+        {host("c/desk/sub"), "C:\\DESK\\SUB", ""},
+        {host("c/desk/Long Name/deeper"), "C:\\DESK", ""},  // as deep as DOS can name it
+        {host("d"), "D:\\", ""},
+        {scratch, "C:\\", ""},  // outside every drive
+        {host(deep + "/ABC"), dos_deep + "\\ABC", ""},
+        {host(deep + "/ABCD"), dos_deep, dos_deep + "\\ABCD"},
+        {host(deep + "/ABCD/INNER"), dos_deep, dos_deep + "\\ABCD\\INNER"},
     };
     for (const Case& k : cases) {
         ASSERT_EQ(chdir(k.cwd.c_str()), 0);
@@ -82,7 +99,8 @@ TEST_F(DrivesTest, StartDirectoryComesFromTheWorkingDirectory) {
         ASSERT_EQ(dos_init(&error), 0) << error;
         char cwd[DOS_CWD_SIZE];
         ASSERT_NE(dos_getcwd(cwd, sizeof cwd), nullptr);
-        EXPECT_STREQ(cwd, k.expected) << k.cwd;
+        EXPECT_EQ(cwd, k.expected) << k.cwd;
+        EXPECT_EQ(dos_start_too_long(), k.too_long) << k.cwd;
     }
     std::string home = host("c");
     EnvGuard unset("OVX_DRIVES", nullptr), home_dir("HOME", home.c_str());

@@ -1,10 +1,13 @@
 // PATH, find_on_path, the command interpreter and the printer.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "dos_fixture.h"
 #include "platform/dos/dos_env.h"
@@ -75,6 +78,56 @@ TEST_F(EnvTest, TheDosCommandRunsInTheCurrentDirectory) {
     ASSERT_EQ(dos_chdir("C:\\DESK"), 0);
     EXPECT_EQ(dos_run_command("pwd > out.txt; exit 3"), 3);
     EXPECT_EQ(contents(host("c/DESK/out.txt")), std::filesystem::canonical(host("c/DESK")).string() + "\n");
+}
+
+// An interpreter that cannot be run gives way to the next one, and the
+// command's output says so before the command's own.
+TEST_F(EnvTest, AnInterpreterThatCannotRunGivesWayToTheNext) {
+    const std::string script = host("marked-sh");
+    std::ofstream(script) << "#!/bin/sh\necho marked\nexec /bin/sh \"$@\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const std::string plain = host("c/HERE.TXT");  // not executable
+    const std::string missing = host("no-such-shell");
+    const std::string directory = host("c");
+    struct Case {
+        const char* comspec;
+        const char* shell;
+        const char* output;
+    };
+    const Case cases[] = {
+        {script.c_str(), missing.c_str(), "marked\nran\n"},
+        {missing.c_str(), script.c_str(),
+         "COMSPEC @missing cannot be run (No such file or directory); the command runs with SHELL @script\n"
+         "marked\nran\n"},
+        {plain.c_str(), nullptr,
+         "COMSPEC @plain cannot be run (Permission denied); the command runs with /bin/sh\nran\n"},
+        {"", missing.c_str(),
+         "SHELL @missing cannot be run (No such file or directory); the command runs with /bin/sh\nran\n"},
+        {directory.c_str(), missing.c_str(),
+         "COMSPEC @c cannot be run (Permission denied); the command runs with SHELL @missing\n"
+         "SHELL @missing cannot be run (No such file or directory); the command runs with /bin/sh\nran\n"},
+    };
+    const std::string out = host("output.txt");
+    for (const Case& c : cases) {
+        EnvGuard comspec("COMSPEC", c.comspec), shell("SHELL", c.shell);
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        dup2(file, STDOUT_FILENO);
+        const int result = dos_run_command("echo ran");
+        dup2(saved, STDOUT_FILENO);
+        close(file);
+        close(saved);
+        std::string expected = c.output;
+        for (const auto& [mark, path] : {std::pair<std::string, std::string>{"@missing", missing},
+                                         {"@script", script}, {"@plain", plain}, {"@c", directory}}) {
+            for (auto at = expected.find(mark); at != std::string::npos; at = expected.find(mark))
+                expected.replace(at, mark.size(), path);
+        }
+        EXPECT_EQ(result, 0) << c.comspec;
+        EXPECT_EQ(contents(out), expected) << c.comspec;
+    }
 }
 
 TEST_F(EnvTest, PrinterFileIsAppendedTo) {

@@ -164,6 +164,16 @@ TEST_F(PathTest, HostDirectoriesInsideADriveTranslate) {
     EXPECT_EQ(dos, "D:\\");
     EXPECT_EQ(dos_path_from_host(host("secret").c_str(), &dos), 1);
     EXPECT_EQ(dos_path_from_host(host("c/outside-name-too-long").c_str(), &dos), 1);
+    // DOS names all the way, but too long a path for DOS: 2, and the path.
+    std::string deep = "c", dos_deep = "C:";
+    for (int i = 0; i < 14; ++i) {
+        deep += "/DIR" + std::to_string(10000 + i);
+        dos_deep += "\\DIR" + std::to_string(10000 + i);
+    }
+    std::filesystem::create_directories(host(deep));
+    EXPECT_EQ(dos_path_from_host(host(deep).c_str(), &dos), 2);
+    EXPECT_EQ(dos, dos_deep);
+    EXPECT_EQ(dos.size(), 2u + 14 * 9);
     // The lower case twin of README.TXT is not reachable, so it does not translate.
     std::filesystem::create_directory(host("c/twin"));
     std::filesystem::create_directory(host("c/TWIN"));

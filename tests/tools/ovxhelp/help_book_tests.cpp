@@ -135,6 +135,16 @@ TEST_F(Book, TheProgramsPagesCoverEveryContext)
     // Frames sit only where no window is drawn over them: rows 4 to 21 hold nothing.
     for (int r = 4; r <= 21; ++r)
         EXPECT_EQ(row_text(bg, r, 0, 80), std::string(80, ' ')) << "row " << r;
+    // And nothing above or below them has a line that would run into those
+    // windows: no box-drawing character with a vertical arm (codes 179 to 218
+    // but the horizontal lines 196 and 205) on rows 0 to 22, only whole rules.
+    for (int r = 0; r <= 22; ++r)
+        for (int c = 0; c < 80; ++c) {
+            const int ch = bg[(r * 80 + c) * 2];
+            EXPECT_FALSE(ch >= 179 && ch <= 218 && ch != 196 && ch != 205) << "row " << r << " column " << c;
+        }
+    EXPECT_EQ(row_text(bg, 1, 0, 80), std::string(80, '\xC4'));
+    EXPECT_EQ(row_text(bg, 22, 0, 35), std::string(34, '\xC4') + " ");
 }
 
 }  // namespace
