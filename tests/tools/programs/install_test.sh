@@ -39,10 +39,11 @@ done
 printf '<check start><F1><check help><Esc>q<Enter>' >"$work/keys"
 (cd "$work/ws/c" && OVX_DRIVES=$(cat "$work/drives") OVX_KEYS="$work/keys" OVX_SCREEN="$work/screen" \
     "$prefix/bin/ovxmenu" // >"$work/out" 2>&1) || fail "the installed program: $(cat "$work/out")"
-# The dump holds "@ start", then rows "00|..."; the frames come from page 1.
+# The dump holds "@ start", then rows "00|..."; the rule under the tree on
+# row 22 comes from page 1 (the screen drawn without a help file has none).
 awk '/^@ start/ { on = 1; next } /^@ / { on = 0 } on' "$work/screen" >"$work/start"
 awk '/^@ help/ { on = 1; next } /^@ / { on = 0 } on' "$work/screen" >"$work/help"
-grep -q '^01|┌' "$work/start" || fail "the main screen is not page 1 of the help file: $(head -n 8 "$work/start")"
+grep -q '^22|──' "$work/start" || fail "the main screen is not page 1 of the help file: $(head -n 8 "$work/start")"
 grep -q '^00| The ORVANEX Help .*(page [0-9]*)' "$work/help" || fail "F1 shows no help: $(grep '^24|' "$work/help")"
 ! grep -q '928' "$work/screen" || fail "message 928: $(grep 928 "$work/screen")"
 
