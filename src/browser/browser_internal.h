@@ -20,3 +20,11 @@ void set_current_path(const char* path);
 // The path of a directory line, copied into path (dir_path_max + 1 bytes);
 // false when the Archive History has no path for the number.
 bool line_path(const DirLine& line, char* path);
+
+// A built line that is no spacer; its number may be 0, which a directory can
+// hold as well as any other.
+bool holds_directory(int n);
+
+// The line of the parent of line n: in pre-order the nearest directory line
+// above it that is one level up. -1 for the root.
+int parent_line(int n);
