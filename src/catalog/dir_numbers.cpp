@@ -20,7 +20,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -42,13 +41,18 @@ constexpr int disk_probe_steps = 16;
 constexpr int message_history_full = 815;
 
 constexpr int table_size = 1 << 16;
+// Slots of the index by path: twice the numbers there are, so that a search
+// meets few others on its way.
+constexpr std::uint32_t slot_count = 1u << 17;
 
-// The registered paths of the open Archive History.
+// The registered paths of the open Archive History, in a few flat blocks, so
+// that reading and forgetting them cost no allocation per path.
 struct Known {
     bool loaded = false;
     std::bitset<table_size> taken;
-    std::vector<std::string> path_of;
-    std::unordered_map<std::string, std::uint16_t> number_of;
+    std::string text;                  // every path learned, each ended by '\0'
+    std::vector<std::uint32_t> start;  // where in text the path of a number starts
+    std::vector<std::uint16_t> slots;  // by the hash of a path: its number + 1, 0 free
     // On the chain that every sequence shares from 0 on, the first number
     // that was free when last looked at: all before it are in the table.
     // Numbers are never given back, so a search of the chain starts there.
@@ -57,16 +61,36 @@ struct Known {
 };
 Known known;
 
+const char* path_at(std::uint16_t number) { return known.text.c_str() + known.start[number]; }
+
+std::uint32_t text_hash(const char* path) {
+    std::uint32_t h = 2166136261u;
+    for (const char* p = path; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+    return h;
+}
+
+// The slot that holds path, or the free slot where it would go.
+std::uint32_t slot_of(const char* path) {
+    std::uint32_t i = text_hash(path) & (slot_count - 1);
+    while (known.slots[i] != 0 && std::strcmp(path_at(static_cast<std::uint16_t>(known.slots[i] - 1)), path) != 0)
+        i = (i + 1) & (slot_count - 1);
+    return i;
+}
+
+// The first number learned for a path is the one its probes meet first.
 void learn(std::uint16_t number, const char* path) {
     known.taken.set(number);
-    known.path_of[number] = path;
-    known.number_of.emplace(path, number);
+    known.start[number] = static_cast<std::uint32_t>(known.text.size());
+    known.text.append(path).push_back('\0');
+    std::uint16_t& slot = known.slots[slot_of(path)];
+    if (slot == 0) slot = static_cast<std::uint16_t>(number + 1);
 }
 
 // Every key 17 entry and its record, once per opening of the history.
 void load_known() {
     if (known.loaded) return;
-    known.path_of.assign(table_size, std::string());
+    known.start.assign(table_size, 0);
+    known.slots.assign(slot_count, 0);
     known.loaded = true;
     std::uint8_t key[key_dir_size];
     for (IsamPos pos = isam_first_key(key_dir, key); pos != 0; pos = isam_next_key(key_dir, key))
@@ -90,9 +114,8 @@ enum class Probe { found, free, exhausted, no_memory };
 // number taken.
 Probe probe_table(const char* path, std::uint16_t* number) {
     load_known();
-    auto it = known.number_of.find(path);
-    if (it != known.number_of.end()) {
-        *number = it->second;
+    if (std::uint16_t slot = known.slots[slot_of(path)]) {
+        *number = static_cast<std::uint16_t>(slot - 1);
         return Probe::found;
     }
     std::uint16_t h = path_hash(path);
@@ -114,7 +137,7 @@ Probe probe_table(const char* path, std::uint16_t* number) {
                 *number = h;
                 return Probe::free;
             }
-            if (known.path_of[h] == path) {
+            if (std::strcmp(path_at(h), path) == 0) {
                 *number = h;
                 return Probe::found;
             }
@@ -231,7 +254,7 @@ const char* dir_path(std::uint16_t number) {
             }
             if (!known.taken.test(number) && !taken_on_disk(number)) return nullptr;
             DirNameRecord& record = dir_work_record();
-            std::snprintf(record.path, sizeof record.path, "%s", known.path_of[number].c_str());
+            std::snprintf(record.path, sizeof record.path, "%s", path_at(number));
             return record.path;
         },
         static_cast<const char*>(nullptr));
