@@ -78,9 +78,11 @@ bool built() {
 int last_number = 0;
 void remember(int, int number, const MessageArg*, int) { last_number = number; }
 
+fs::path copy_dir() { return fs::temp_directory_path() / ("ovx-dir-limit-copy-" + std::to_string(getpid())); }
+
 // A fresh copy of the built history, its catalogs open as at start-up.
 bool open_copy() {
-    fs::path copy = fs::temp_directory_path() / ("ovx-dir-limit-copy-" + std::to_string(getpid()));
+    fs::path copy = copy_dir();
     std::error_code ec;
     fs::remove_all(copy, ec);
     fs::copy(base(), copy, fs::copy_options::recursive, ec);
@@ -98,6 +100,8 @@ void close_copy() {
     close_catalogs();
     close_lock_file();
     isam_stop();
+    std::error_code ec;
+    fs::remove_all(copy_dir(), ec);
 }
 
 void BuildNearTheLimit(benchmark::State& state) {

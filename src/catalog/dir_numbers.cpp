@@ -77,7 +77,8 @@ std::uint32_t slot_of(const char* path) {
     return i;
 }
 
-// The first number learned for a path is the one its probes meet first.
+// A path found under two numbers (no registration makes such a pair) keeps
+// the first one learned.
 void learn(std::uint16_t number, const char* path) {
     known.taken.set(number);
     known.start[number] = static_cast<std::uint32_t>(known.text.size());
