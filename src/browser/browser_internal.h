@@ -23,3 +23,11 @@ bool line_path(const DirLine& line, char* path);
 // A path from the root that the directory record holds but DOS does not:
 // with the drive letter and colon it is longer than a DOS path can be.
 bool beyond_dos_path(const char* path);
+
+// A built line that is no spacer; its number may be 0, which a directory can
+// hold as well as any other.
+bool holds_directory(int n);
+
+// The line of the parent of line n: in pre-order the nearest directory line
+// above it that is one level up. -1 for the root.
+int parent_line(int n);

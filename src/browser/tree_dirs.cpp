@@ -17,24 +17,6 @@
 
 namespace {
 
-// A built line that is no spacer; its number may be 0, which a directory can
-// hold as well as any other.
-bool holds_directory(int n)
-{
-    const DirLine* line = dir_line(n);
-    return line && n <= last_tree_line() && line->state != dir_spacer;
-}
-
-// The line of the parent of line n: in pre-order the nearest directory line
-// above it that is one level up. -1 for the root.
-int parent_line(int n)
-{
-    const int depth = dir_line(n)->depth;
-    for (int up = n - 1; up >= 0; --up)
-        if (holds_directory(up) && dir_line(up)->depth < depth) return up;
-    return -1;
-}
-
 // The line from which the missing directories down to line `to` can be made:
 // the nearest of `to` and its parents that exists on disk or could be made.
 // -1 after message 937 when a directory cannot be made.
@@ -77,6 +59,20 @@ void change_to_or_above(char* path)
 }
 
 }  // namespace
+
+bool holds_directory(int n)
+{
+    const DirLine* line = dir_line(n);
+    return line && n <= last_tree_line() && line->state != dir_spacer;
+}
+
+int parent_line(int n)
+{
+    const int depth = dir_line(n)->depth;
+    for (int up = n - 1; up >= 0; --up)
+        if (holds_directory(up) && dir_line(up)->depth < depth) return up;
+    return -1;
+}
 
 int enter_directory()
 {

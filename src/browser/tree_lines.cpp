@@ -7,6 +7,7 @@
 #include "catalog/dir_numbers.h"
 #include "catalog/name_field.h"
 #include "platform/dos/dos_path.h"
+#include "platform/keyboard/keys.h"
 #include "platform/netware/file_ops.h"
 #include "platform/wfc/wfc.h"
 #include "shell/attributes.h"
@@ -34,15 +35,35 @@ bool is_spacer(int n)
     return line && line->state == dir_spacer;
 }
 
-// Tests a line first shown (or known missing) against the disk. DOS cannot
-// look at a directory whose path is too long for it: such a line stands as
-// the Archive History has it, a directory of the disk.
-void test_on_disk(DirLine& line)
+// The screen (keys_read) in which each line was last found missing on disk.
+unsigned long missing_since[tree_max_lines];
+
+bool missing_on_this_screen(int n)
 {
+    return dir_line(n)->state == dir_history_only && missing_since[n] == keys_read();
+}
+
+// Tests line n against the disk when it is first shown, and again on a later
+// screen while it is known missing: something may have made it since. On one
+// screen a missing directory is looked for once, and what lies below it is
+// missing without a look (each look searches the directories above it).
+void test_on_disk(int n)
+{
+    DirLine& line = *dir_line(n);
     if (line.state != dir_untested && line.state != dir_history_only) return;
+    if (missing_on_this_screen(n)) return;
+    const int parent = parent_line(n);
+    if (parent > 0) test_on_disk(parent);
     char path[dir_path_max + 1];
-    if (!line_path(line, path)) return;
-    line.state = beyond_dos_path(path) || is_directory(path) ? dir_on_disk : dir_history_only;
+    if (parent > 0 && missing_on_this_screen(parent))
+        line.state = dir_history_only;
+    else if (line_path(line, path))
+        // DOS cannot look at a directory whose path is too long for it: such
+        // a line stands as the Archive History has it, a directory of the disk.
+        line.state = beyond_dos_path(path) || is_directory(path) ? dir_on_disk : dir_history_only;
+    else
+        return;
+    if (line.state == dir_history_only) missing_since[n] = keys_read();
 }
 
 void append(char* buffer, int* at, const char* text)
@@ -104,7 +125,7 @@ const char* tree_text(int n, char* buffer)
     if (n > last_tree_line()) return nullptr;
     if (n + 1 > last_tree_line() && n + 1 < tree_max_lines) tree_line(n + 1);
     if (line->state == dir_spacer) return is_spacer(n + 1) ? nullptr : spacer_text(*line, buffer);
-    test_on_disk(*line);
+    test_on_disk(n);
     return directory_text(n, *line, buffer);
 }
 

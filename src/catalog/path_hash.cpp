@@ -24,3 +24,5 @@ std::uint16_t next_probe(std::uint16_t h, int* k) {
     ++*k;
     return static_cast<std::uint16_t>(2 * *k + 1);
 }
+
+bool probe_ended(std::uint16_t h, int k) { return h == 0 && 2 * (k + 1) + 1 >= dir_number_count; }

@@ -32,8 +32,10 @@ void shut_down(const char* message)
     if (message) {
         std::fputs(message, stdout);
         std::fputc('\n', stdout);
-        std::fflush(stdout);
-        std::exit(1);
     }
-    std::exit(0);
+    // What must outlast the program is written by now; the memory, the
+    // mappings and the open handles the system takes back as the process
+    // ends, faster than the tables could be torn down one by one.
+    std::fflush(nullptr);
+    std::_Exit(message ? 1 : 0);
 }

@@ -32,6 +32,7 @@ const NumberedMessage table[] = {
     {812, "Cannot access disk drive %c.", nullptr, N},
     {813, "Previous processing error.  ", recover, F},
     {814, "Use Utility/Configure menu to delete & reinstall network drive.", nullptr, N},
+    {815, "Archive History is full!", "65521 directories is the most it holds.", F},
     {901, "Please tag files to be retrieved!", nullptr, N},
     {902, "Cannot delete rule inherited from", "%s", N},
     {903, "%s", "is not a valid starname.", N},

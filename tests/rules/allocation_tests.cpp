@@ -1,6 +1,8 @@
 // Running out of memory in the criteria module ends the program with message
 // 771. Allocation can be refused for this test binary.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/dir_numbers.h"
@@ -19,13 +21,16 @@ TEST_F(AllocationDeathTest, RunningOutOfMemoryEndsWithMessage771) {
     add_default_rule("\\", "*.*", 0, 0, 0);
     add_default_rule("\\D", "*.BAK", 0, 0, 0);
     const char* message = "771: Out of memory!   CRITERIA";
-    // The table of registered paths.
+    // The table of registered paths, read for a path whose probe sequence is
+    // too long to walk on disk.
+    const std::vector<std::string> twins = paths_of_one_hash(40);
+    for (int i = 0; i + 1 < static_cast<int>(twins.size()); ++i) dir_number(twins[i].c_str());
     EXPECT_EXIT(
         {
             install_message_handler(print_message);
             forget_dir_numbers();
             refuse_allocation = true;
-            find_dir_number("\\D");
+            find_dir_number(twins.back().c_str());
         },
         ::testing::ExitedWithCode(0), message);
     // The rules of a directory.

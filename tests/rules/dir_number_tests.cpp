@@ -1,10 +1,13 @@
 // Directory numbers on a small Archive History.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_files.h"
 #include "catalog/dir_numbers.h"
+#include "catalog/report.h"
 #include "platform/isam/isam.h"
 #include "shell/messages.h"
 #include "history_fixture.h"
@@ -126,6 +129,34 @@ TEST_F(DirNumbers, PathsAnotherProgramRegisteredMeanwhileAreFound) {
     EXPECT_EQ(find_dir_number(triplet.c_str()), second);
 }
 
+TEST_F(DirNumbers, PathsFarAlongTheirSequenceKeepTheirNumbersWhenReadAgain) {
+    // Forty paths of one hash: the later ones lie past the probes read from
+    // disk, so they are registered through the table of known paths.
+    const std::vector<std::string> twins = paths_of_one_hash(40);
+    const int n = static_cast<int>(twins.size());
+    ASSERT_EQ(n, 40);
+    std::vector<std::uint16_t> sequence;
+    int k = 0;
+    for (std::uint16_t h = path_hash(twins[0].c_str()); static_cast<int>(sequence.size()) < n;
+         h = next_probe(h, &k))
+        // The root has its own number; a number met again is taken already.
+        if (h != 92 && std::find(sequence.begin(), sequence.end(), h) == sequence.end()) sequence.push_back(h);
+    for (int i = 0; i < n - 2; ++i) EXPECT_EQ(dir_number(twins[i].c_str()), sequence[i]) << i;
+    // Another program registers one (key 17 alone) while the table is read.
+    enter(sequence[n - 2], std::string("\0\0", 2) + twins[n - 2] + std::string(1, '\0'));
+    EXPECT_EQ(dir_number(twins[n - 1].c_str()), sequence[n - 1]);
+    EXPECT_EQ(find_dir_number(twins[n - 2].c_str()), sequence[n - 2]);
+
+    // Opened again: found through key 18, the one without it through the table.
+    forget_dir_numbers();
+    for (int i = 0; i < n; ++i) EXPECT_EQ(find_dir_number(twins[i].c_str()), sequence[i]) << i;
+    EXPECT_STREQ(dir_path(sequence[n - 1]), twins[n - 1].c_str());
+    forget_dir_numbers();
+    EXPECT_STREQ(dir_path(sequence[n - 2]), twins[n - 2].c_str());
+    EXPECT_EQ(dir_number("\\Q\\SUB"), path_hash("\\Q\\SUB"));
+    EXPECT_EQ(dir_entries().size(), static_cast<size_t>(n + 3));  // the root, \Q and \Q\SUB
+}
+
 TEST_F(DirNumbers, LeafNamesAndRootNames) {
     // The leaf is cut to 12 characters in key 18; the record keeps the whole path.
     std::uint16_t n = dir_number("\\ABCDEFGHIJKLMNOP");
@@ -184,6 +215,46 @@ TEST_F(DirNumbersDeathTest, ACorruptDirectoryRecordEndsTheProgramWithItsMessage)
             },
             ::testing::ExitedWithCode(0), c.message);
     }
+}
+
+// Every number but `free_number` (none when -1) holds the root: one record
+// under every key 17 entry, which no registration leaves but which is all that
+// the probes read.
+void fill_numbers_but(int free_number) {
+    const std::string root("\0\0\\\0", 4);
+    IsamPos pos = isam_new_vrecord(file_dir_names, static_cast<int>(root.size()));
+    ASSERT_NE(pos, 0u);
+    ASSERT_EQ(isam_write_vrecord(file_dir_names, pos, root.data(), static_cast<int>(root.size())), 0);
+    for (int n = 0; n < dir_number_count; ++n) {
+        if (n == free_number) continue;
+        std::uint8_t key[2] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)};
+        ASSERT_EQ(isam_add_key(key_dir, key, pos, 0), 0);
+    }
+}
+
+TEST_F(DirNumbers, TheLastNumberOfTheSequenceIsTakenWhenItIsTheOnlyFreeOne) {
+    // 65519 is met only at the last restart, after every other number.
+    fill_numbers_but(65519);
+    EXPECT_EQ(dir_number("\\LAST"), 65519);
+    EXPECT_STREQ(dir_path(65519), "\\LAST");
+    EXPECT_EQ(find_dir_number("\\LAST"), 65519);
+    EXPECT_EQ(find_dir_number("\\OTHER"), 0);
+    EXPECT_EQ(last_storage_message(), 0);
+}
+
+TEST_F(DirNumbersDeathTest, ARegistrationInAFullHistoryEndsWithItsOwnMessage) {
+    fill_numbers_but(-1);
+    // Looking for a path changes nothing and says nothing.
+    std::uint16_t n = 1;
+    EXPECT_FALSE(find_dir_entry("\\NEW", &n));
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(last_storage_message(), 0);
+    EXPECT_EXIT(
+        {
+            install_message_handler(print_message);
+            dir_number("\\NEW");
+        },
+        ::testing::ExitedWithCode(0), "815: Archive History is full! 65521 directories is the most it holds.");
 }
 
 TEST_F(DirNumbersDeathTest, APathTooLongToStoreIsACallersMistake) {

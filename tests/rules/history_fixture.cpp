@@ -122,3 +122,15 @@ std::string path_with_hash(std::uint16_t hash, int n) {
         if (path_hash(path) == hash && n-- == 0) return path;
     }
 }
+
+std::vector<std::string> paths_of_one_hash(int count) {
+    std::vector<std::string> paths;
+    const int sum = 7 * 'M';
+    for (char x = 'A'; x <= 'Z'; ++x)
+        for (char y = 'A'; y <= 'Z'; ++y) {
+            const int z = sum - 4 * x - 2 * y;
+            if (z < 'A' || z > 'Z' || static_cast<int>(paths.size()) == count) continue;
+            paths.push_back(std::string("\\Q") + x + y + static_cast<char>(z));
+        }
+    return paths;
+}

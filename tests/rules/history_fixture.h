@@ -39,3 +39,7 @@ protected:
 
 // A path with the given hash, made of "\" and generated names; the n-th one.
 std::string path_with_hash(std::uint16_t hash, int n = 0);
+
+// count paths that all have one hash (\Qxyz with 4x + 2y + z the same), in
+// a fixed order; at most 150.
+std::vector<std::string> paths_of_one_hash(int count);

@@ -2,7 +2,9 @@
 // starnames, rule value texts and typed periods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "catalog/dir_numbers.h"
@@ -41,6 +43,37 @@ TEST(PathHash, ProbeSequence) {
     EXPECT_EQ(k, 3);
     // Values at or above the modulus after doubling wrap below it.
     EXPECT_EQ(next_probe(65530, &k), (131060 & 0xFFFF) % 65521);
+}
+
+// The limit of an Archive History rests on these: a registration that finds
+// no free number before the sequence ends has met every number taken.
+TEST(PathHash, EverySequenceMeetsEveryNumberBeforeItEnds) {
+    int longest = 0;
+    for (int start = 1; start < dir_number_count; ++start) {
+        int k = 0, steps = 0;
+        for (std::uint16_t h = static_cast<std::uint16_t>(start); h != 0 && steps <= 19; ++steps)
+            h = next_probe(h, &k);
+        longest = std::max(longest, steps);
+        ASSERT_EQ(k, 0) << start;
+    }
+    EXPECT_EQ(longest, 19);  // then every sequence goes on as the one from 0
+
+    std::vector<bool> met(dir_number_count, false);
+    int count = 0, k = 0;
+    std::uint16_t h = 0;
+    for (;;) {
+        ASSERT_LT(h, dir_number_count);
+        if (!met[h]) {
+            met[h] = true;
+            ++count;
+        }
+        if (probe_ended(h, k)) break;
+        h = next_probe(h, &k);
+    }
+    EXPECT_EQ(count, dir_number_count);
+    EXPECT_EQ(k, 32759);  // one more restart would give 65521
+    EXPECT_FALSE(probe_ended(0, 32758));
+    EXPECT_FALSE(probe_ended(65519, 32759));
 }
 
 TEST(NameField, CopiesTwelveAndPadsWithZeros) {

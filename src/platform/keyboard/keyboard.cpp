@@ -11,6 +11,7 @@ namespace {
 
 const KeySource* source = nullptr;
 int pushed_back = 0;
+unsigned long key_count = 0;
 volatile std::sig_atomic_t break_value = 0;
 bool handlers_installed = false;
 
@@ -57,18 +58,24 @@ int read_key() {
     if (pushed_back != 0) {
         int key = pushed_back;
         pushed_back = 0;
+        ++key_count;
         return key;
     }
     const KeySource* from = keys();
     if (!from) no_more_keys();
     for (;;) {
-        if (int key = from->take()) return key;
+        if (int key = from->take()) {
+            ++key_count;
+            return key;
+        }
         console_refresh();
         if (!from->wait(-1) && from->peek() == 0) no_more_keys();
     }
 }
 
 void push_back_key(int key) { pushed_back = key; }
+
+unsigned long keys_read() { return key_count; }
 
 int wait_key(int hundredths) {
     const KeySource* from = keys();

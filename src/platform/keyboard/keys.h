@@ -46,6 +46,9 @@ constexpr int K_SHIFT_GREY_PLUS = -206;
 int read_key();
 // The next read_key returns this code without reading the keyboard.
 void push_back_key(int key);
+// How many keys read_key has returned: what the screen shows may change with
+// each, so the count tells one screen from the next.
+unsigned long keys_read();
 // Waits up to n hundredths of a second; the code of the first key waiting
 // (left waiting) as soon as there is one, else 0 when the time is up.
 int wait_key(int hundredths);
