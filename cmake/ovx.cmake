@@ -6,7 +6,7 @@ function(ovx_warnings target)
 endfunction()
 
 # A program: the warnings, and the version it prints for --version.
-function(ovx_program target)
+function(ovx_executable target)
   ovx_warnings(${target})
   target_compile_definitions(${target} PRIVATE OVX_VERSION="${PROJECT_VERSION}")
 endfunction()

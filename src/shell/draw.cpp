@@ -36,6 +36,11 @@ int set_attr_run(int row, int col, int count, int attr, Window* w) {
     if (mv_csr(row, col, w) < 0) return -1;
     int cols = wn_text_cols(w);
     int result = 0;
+    if (count > 0 && col + count >= cols) {
+        // To the end of the row: one call for the whole run.
+        result = v_natt(attr, SCOPE_ROW_REST, w);
+        count = 0;
+    }
     for (int i = 0; i < count && col + i < cols && result == 0; ++i) {
         w->csr_col = col + i;
         result = v_natt(attr, 0, w);

@@ -132,7 +132,9 @@ TEST(LayerTable, EachFolderLinksWhatItIncludesAndNothingAbove) {
         std::set<std::string> linked;
         for (std::sregex_iterator it(text.begin(), text.end(), library), end; it != end; ++it) {
             std::string name = it->str();
-            if (name == "ovx_library" || name == "ovx_add_subfolders" || name == "ovx_warnings") continue;
+            if (name == "ovx_library" || name == "ovx_executable" || name == "ovx_add_subfolders" ||
+                name == "ovx_warnings")
+                continue;
             std::string to = folder_of_library(name, table);
             if (to.empty() || to == folder) continue;
             linked.insert(to);

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int SCOPE_CELL = 0, SCOPE_ROW_REST = 1, SCOPE_ROW = 2, SCOPE_ROWS_DOWN = 3,
-              SCOPE_WINDOW = 4;
-
 bool cursor_in(const Window* w, const Rect& t) {
     return w->csr_row >= 0 && w->csr_row < t.rows && w->csr_col >= 0 && w->csr_col < t.cols;
 }

@@ -167,6 +167,7 @@ int v_att(int attr, Window* w);
 // Sets attributes, leaving the characters: scope 0 the cell at the cursor,
 // 1 the rest of the cursor's row, 2 the cursor's row, 3 the rows from the
 // cursor's row down, 4 the whole text area.
+constexpr int SCOPE_CELL = 0, SCOPE_ROW_REST = 1, SCOPE_ROW = 2, SCOPE_ROWS_DOWN = 3, SCOPE_WINDOW = 4;
 int v_natt(int attr, int scope, Window* w);
 // Moves the text area's rows count rows up (MV_UP) or down (MV_DOWN); the
 // rows left behind are blank in the text attribute.
