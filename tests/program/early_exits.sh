@@ -5,10 +5,7 @@
 # holds no whole page 1.
 set -u
 menu="${OVX_BUILD:?OVX_BUILD names the build directory}/ovxmenu"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../shell_test.sh"
 
 mkdir -p "$work/c"
 export OVX_DRIVES="C=$work/c" OVX_KEYS="$work/keys" OVX_SCREEN="$work/screen"
@@ -45,5 +42,4 @@ printf 'q<Enter>' >"$work/keys"
 code=$?
 [ "$code" -eq 0 ] || fail "help file of 8000 bytes: exit code $code, expected 0: $(cat "$work/err")"
 
-[ "$failures" -eq 0 ] && echo "ovxmenu's early exits hold"
-exit $((failures > 0))
+finish "ovxmenu's early exits hold"

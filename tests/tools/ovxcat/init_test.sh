@@ -7,10 +7,7 @@
 # there in part, or no drive C, are refused with nothing written.
 set -u
 build="${OVX_BUILD:?OVX_BUILD names the build directory}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../../shell_test.sh"
 
 init() {
     "$build/ovxcat" init >"$work/out" 2>"$work/err"
@@ -108,5 +105,4 @@ a file named OVX|echo x >r/OVX|C=$work/r;D=$work/s|C:\OVX ($work/r/OVX) is a fil
 no drive C|true|D=$work/s|OVX_DRIVES maps no drive C
 CASES
 
-[ "$failures" -eq 0 ] && echo "ovxcat init holds"
-exit $((failures > 0))
+finish "ovxcat init holds"

@@ -6,10 +6,7 @@
 # per run, writing a batch line before each 255.
 set -u
 build="${OVX_BUILD:?OVX_BUILD names the build directory}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../../shell_test.sh"
 
 "$build/ovxcat" build "${OVX_SOURCE:?}/tests/fixtures/workstation.fixture" "$work/ws" >"$work/drives" ||
     { echo "ovxcat build failed"; exit 1; }
@@ -60,5 +57,4 @@ code=$?
 [ "$code" -ne 0 ] || fail "a missing program gave exit code 0"
 grep -q "cannot start" "$work/err" || fail "no message for a missing program: $(cat "$work/err")"
 
-[ "$failures" -eq 0 ] && echo "ovxshell: all checks hold"
-exit $((failures > 0))
+finish "ovxshell: all checks hold"

@@ -7,10 +7,7 @@
 set -u
 build="${OVX_BUILD:?OVX_BUILD names the build directory}"
 version="${OVX_VERSION:?OVX_VERSION is the project version}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../../shell_test.sh"
 
 # The menu program must not start a screen here, whatever it is given.
 export OVX_DRIVES="C=$work" OVX_KEYS="$work/keys" OVX_SCREEN="$work/screen"
@@ -58,5 +55,4 @@ CASES
 [ ! -e "$work/screen" ] || fail "a wrong command line started the screen"
 [ ! -e "$work/OVX" ] || fail "a wrong command line wrote catalogs"
 
-[ "$failures" -eq 0 ] && echo "the programs' command lines hold"
-exit $((failures > 0))
+finish "the programs' command lines hold"

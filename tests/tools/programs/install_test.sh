@@ -6,10 +6,7 @@
 # its page 1 and F1 shows help, not message 928.
 set -u
 build="${OVX_BUILD:?OVX_BUILD names the build directory}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../../shell_test.sh"
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install" 2>&1 || { cat "$work/install"; exit 1; }
@@ -47,5 +44,4 @@ grep -q '^22|──' "$work/start" || fail "the main screen is not page 1 of the
 grep -q '^00| The ORVANEX Help .*(page [0-9]*)' "$work/help" || fail "F1 shows no help: $(grep '^24|' "$work/help")"
 ! grep -q '928' "$work/screen" || fail "message 928: $(grep 928 "$work/screen")"
 
-[ "$failures" -eq 0 ] && echo "the installed programs hold"
-exit $((failures > 0))
+finish "the installed programs hold"
