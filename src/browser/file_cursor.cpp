@@ -102,8 +102,22 @@ void unmark_file_cursor()
     if (cursor_row() >= 0) set_cursor_mark(false);
 }
 
+void show_file_rows_from(int first)
+{
+    const int count = file_row_count();
+    const int last_top = count - file_window_rows < 0 ? 0 : count - file_window_rows;
+    set_first_visible(clamp(first, 0, last_top));
+    redisplay();
+}
+
+void replace_file_row(int row, const char* text)
+{
+    if (row >= 0 && row < file_row_count()) mf_rwrpl(text, row, field());
+}
+
 void file_key(int key)
 {
+    if (browser_hooks().close_history) browser_hooks().close_history();
     const int count = file_row_count();
     const int last_top = count - file_window_rows < 0 ? 0 : count - file_window_rows;
     switch (key) {
@@ -151,8 +165,15 @@ void file_key(int key)
         set_first_visible(0);
         redisplay();
         return;
+    case ' ': case '+': case '-': case '/': case '\\':
+    case K_GREY_PLUS: case K_GREY_MINUS: case K_SHIFT_GREY_PLUS: case K_SHIFT_GREY_MINUS:
+        if (browser_hooks().file_tag_key) {
+            browser_hooks().file_tag_key(key);
+            return;
+        }
+        bell();
+        return;
     default:
-        // Tagging from the file list comes with the tag set.
         bell();
         return;
     }
