@@ -136,6 +136,8 @@ void show_file_rows_from(int first);
 void mark_file_cursor();
 void unmark_file_cursor();
 void draw_file_row(const char* row, int screen_row);
+// Row `row` written again, text and marks, when it is among the rows shown.
+void show_file_row(int row);
 
 // ---- Filters and sort -----------------------------------------------------
 

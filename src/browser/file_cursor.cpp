@@ -79,6 +79,17 @@ void draw_file_row(const char* row, int screen_row)
     write_char_in_attr(attr, mark, w);
 }
 
+void show_file_row(int row)
+{
+    const int screen_row = row - first_visible_row();
+    const char* text = file_row(row);
+    if (text == nullptr || screen_row < 0 || screen_row >= file_window_rows) return;
+    char padded[file_row_size];
+    std::snprintf(padded, sizeof padded, "%-*s", disk_row_length, text);
+    v_plst(screen_row, 0, padded, file_window());
+    draw_file_row(text, screen_row);
+}
+
 void mark_file_cursor()
 {
     if (file_row_count() == 0) {

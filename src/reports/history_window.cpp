@@ -76,7 +76,7 @@ void tag_keys(int key)
     if (std::strlen(text) >= archive_row_length) {
         rewrite_row_for_copy(text, groups[static_cast<std::size_t>(cursor)]);
         replace_file_row(row, text);
-        draw_file_row(file_row(row), row - first_visible_row());
+        show_file_row(row);
     }
     if (tag_action) tag_action(row);
 }

@@ -32,12 +32,6 @@ bool read_row(int row, RowText* out)
     return true;
 }
 
-void draw_if_visible(int row)
-{
-    const int screen_row = row - first_visible_row();
-    if (screen_row >= 0 && screen_row < file_window_rows) draw_file_row(file_row(row), screen_row);
-}
-
 bool shows_phantom(const char* row) { return row[row_size_col] == 'P'; }
 bool shows_copy(const char* row) { return row[row_copy_col] != ' '; }
 
@@ -49,7 +43,7 @@ std::int64_t disk_size(const char* name)
 
 void row_done(int line, int row)
 {
-    draw_if_visible(row);
+    show_file_row(row);
     redraw_tree_line(line);
     show_totals();
 }

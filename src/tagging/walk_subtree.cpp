@@ -77,8 +77,8 @@ bool walk(int line, Operation operation)
     }
     // The directory browsed before the walk is current again.
     if (back[0] != '\0') change_dir(back);
-    redraw_tree_line(line);
     list_redraw(tree_window());
+    redraw_tree_marks();
     return all;
 }
 
