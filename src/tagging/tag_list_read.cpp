@@ -5,15 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "browser/browser.h"
 #include "catalog/dir_numbers.h"
+#include "platform/dos/critical.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/find.h"
 #include "platform/netware/file_ops.h"
 #include "platform/netware/net_state.h"
 #include "reports/file_info_line.h"
+#include "shell/dates.h"
 #include "shell/edit_record.h"
 #include "shell/line_editor.h"
 #include "shell/messages.h"
@@ -33,7 +36,7 @@ struct OnDisk {
     std::int32_t modified = 0;
 };
 
-OnDisk look_on_disk(const char* path)
+OnDisk look_up(const char* path)
 {
     OnDisk disk;
     FileInfo info;
@@ -50,6 +53,50 @@ OnDisk look_on_disk(const char* path)
     return disk;
 }
 
+// The files of the directory the lines name, read with one search of it: a
+// list names its files directory by directory, and one search costs less
+// than looking each path up. On a NetWare drive the file information comes
+// from the shell, file by file.
+class DiskFiles {
+public:
+    OnDisk find(const char* directory, const char* name)
+    {
+        if (directory_ != directory) load(directory);
+        if (by_file_) return look_up(file_path(directory, name).c_str());
+        auto found = files_.find(name);
+        return found == files_.end() ? OnDisk{} : found->second;
+    }
+
+private:
+    void load(const char* directory)
+    {
+        directory_ = directory;
+        files_.clear();
+        const std::string pattern = file_path(directory, "*.*");
+        by_file_ = netware_mode() || pattern.size() > dos_path_limit;
+        if (by_file_) return;
+        std::uint8_t record[FIND_RECORD_SIZE];
+        for (int r = find_first(pattern.c_str(), DA_READONLY | DA_HIDDEN | DA_SYSTEM, record); r == 0;
+             r = find_next(record)) {
+            FindEntry entry;
+            decode_find_record(record, &entry);
+            OnDisk disk;
+            disk.present = true;
+            disk.size = static_cast<std::int64_t>(entry.size);
+            disk.modified = static_cast<std::int32_t>(packed_to_time(entry.packed()));
+            disk.phantom = is_phantom(entry.size, entry.packed());
+            files_.emplace(entry.name, disk);
+        }
+        set_critical_error_flag(0);
+    }
+
+    // A search pattern longer than a DOS path cannot be searched for.
+    static constexpr std::size_t dos_path_limit = 127;
+    std::string directory_ = std::string(1, '\0');
+    bool by_file_ = false;
+    std::unordered_map<std::string, OnDisk> files_;
+};
+
 // The file's last access date as the list writes it, on a NetWare drive.
 std::string access_text(const char* path)
 {
@@ -60,10 +107,10 @@ std::string access_text(const char* path)
 }
 
 // One well-formed line; false when its date cannot be read.
-bool apply_line(const TagListLine& line)
+bool apply_line(const TagListLine& line, DiskFiles* files)
 {
     const std::string path = file_path(line.directory(), line.name());
-    OnDisk disk = look_on_disk(path.c_str());
+    OnDisk disk = files->find(line.directory(), line.name());
     const char mark = line.mark();
     std::int32_t version = 0;
     if (mark == '~' || mark == '=') {
@@ -126,8 +173,9 @@ void read_tag_list_file(const char* path)
     tree_busy(1);
     TagListReader reader(in);
     TagListLine line;
+    DiskFiles files;
     for (int result; (result = reader.next(&line)) != 0;)
-        if (result < 0 || !apply_line(line)) format_error(reader.line_number(), path);
+        if (result < 0 || !apply_line(line, &files)) format_error(reader.line_number(), path);
     list_files();
     redraw_tree_marks();
     std::fclose(in);
