@@ -21,6 +21,7 @@ namespace {
 std::FILE* printer = nullptr;
 char last_directory[dir_path_max + 1];
 std::uint32_t last_owner = 0;
+bool headed = false;  // a heading is printed: an owner ID of 0 is an ID too
 
 // Off NetWare every file has this owner: one heading for the whole listing.
 constexpr std::uint32_t no_owner = 1;
@@ -56,10 +57,11 @@ int print_writer(const char* path, const char*, std::int32_t value)
     const std::uint32_t owner = scanned ? net.owner : no_owner;
     if (std::strcmp(dir, last_directory) != 0) {
         std::snprintf(last_directory, sizeof last_directory, "%s", dir);
-        if (owner != last_owner) {
-            if (last_owner != 0) std::fputc('\f', printer);
+        if (!headed || owner != last_owner) {
+            if (headed) std::fputc('\f', printer);
             heading(netware_mode() ? &net : nullptr);
             last_owner = owner;
+            headed = true;
         }
         std::fprintf(printer, "\n%s\n", dir);
     }
@@ -86,6 +88,7 @@ void print_tags()
     set_walk_allowance(true, true);
     last_directory[0] = '\0';
     last_owner = 0;
+    headed = false;
     tag_walk(print_writer, "");
     // A printer command that failed has printed nothing that can be trusted.
     if (prn_close(printer) != 0) post_message(925);

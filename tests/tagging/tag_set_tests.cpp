@@ -4,10 +4,12 @@
 // versions, and a second drive. The tests share the one program and leave
 // the tag set empty behind them.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,9 @@ std::string fixture_text(const char* source)
     fixture.insert(at + 1, disk);
     fixture += history;
     fixture += "\ndrive D\nlabel OTHER\ndir DATA\nhistory\n";
+    fixture += "\ndrive F\nlabel SYSVOL\nserver SERVER1\nvolume SYS\ndir USERS\n"
+               "file USERS/N1.TXT size=11 date=1995-02-03 time=10:00\n"
+               "file USERS/N2.TXT size=22 date=1995-02-04 time=10:00\nhistory\n";
     return fixture;
 }
 
@@ -440,6 +445,82 @@ TEST_F(TagSet, ANewDriveThatFailsPartWayLeavesTheBrowsedDriveCurrent)
     EXPECT_EQ(archive_drive(), 'D');
     EXPECT_STREQ(previous_path(), before);
     type_into_prompt(before);
+    goto_path();
+    EXPECT_EQ(archive_drive(), 'C');
+}
+
+// The owner of the files on the emulated server volume: the user running
+// the test, as the bindery names it.
+std::string owner_name()
+{
+    const struct passwd* pw = getpwuid(getuid());
+    std::string name = pw ? pw->pw_name : "";
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::vector<std::string> fields_of(const std::string& line)
+{
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t open = line.find('"', at), close = line.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos) break;
+        fields.push_back(line.substr(open + 1, close - open - 1));
+        at = close + 1;
+    }
+    return fields;
+}
+
+TEST_F(TagSet, OnANetWareDriveTheListAndThePrintoutNameTheOwner)
+{
+    type_into_prompt("F:\\USERS");
+    goto_path();
+    ASSERT_EQ(archive_drive(), 'F');
+    const int line = current_tag_line();
+    tag_directory(line);
+    ASSERT_EQ(tag_totals().count, 2);
+    set_walk_allowance(true, true);
+    ASSERT_EQ(write_command_file("F:\\NW.TAG", tag_list_writer), 0);
+    const std::vector<std::string> lines = lines_of(work / "ws" / "f" / "NW.TAG");
+    ASSERT_EQ(lines.size(), 2u);
+    const std::vector<std::string> n2 = fields_of(lines[0]);
+    ASSERT_EQ(n2.size(), 9u);
+    EXPECT_EQ(n2[0], "\\USERS");
+    EXPECT_EQ(n2[1], "N2.TXT");
+    EXPECT_EQ(n2[2], owner_name());
+    EXPECT_EQ(n2[3], "22");
+    EXPECT_EQ(n2[4], ">");
+    EXPECT_EQ(n2[5], " 2-04-95 10:00a");
+    EXPECT_EQ(n2[6].size(), 8u);  // the last access date
+
+    // An eligible tag applies only while the last access date is the one
+    // the list holds.
+    clear_tags();
+    std::string eligible = "\"\\USERS\",\"N1.TXT\",\"\",\"11\",\"~\",\" 2-03-95 10:00a\",\"" + n2[6] + "\",\"\",\"\"\r\n";
+    std::ofstream(work / "ws" / "f" / "E.TAG") << eligible;
+    read_tag_list_file("F:\\E.TAG");
+    EXPECT_EQ(tag_totals().count, 1);
+    clear_tags();
+    std::ofstream(work / "ws" / "f" / "E.TAG") << "\"\\USERS\",\"N1.TXT\",\"\",\"11\",\"~\",\" 2-03-95 10:00a\","
+                                                "\" 1-01-80\",\"\",\"\"\r\n";
+    read_tag_list_file("F:\\E.TAG");
+    EXPECT_EQ(tag_totals().count, 0);
+
+    tag_directory(line);
+    fs::remove(work / "prn.txt");
+    print_tags();
+    const std::vector<std::string> printed = lines_of(work / "prn.txt");
+    ASSERT_GE(printed.size(), 6u);
+    // The owner block: name and full name, then the heading.
+    EXPECT_EQ(printed[0].substr(0, 16 + owner_name().size()), std::string(16, ' ') + owner_name());
+    EXPECT_EQ(printed[1], "");
+    EXPECT_EQ(printed[2], "  File          Owner          Size     Last Modify     Access    Archive");
+    EXPECT_EQ(printed[4], "\\USERS");
+    EXPECT_EQ(printed[5].substr(0, 16 + owner_name().size()), "  N2.TXT        " + owner_name());
+    EXPECT_TRUE(shown.empty());
+
+    clear_tags();
+    type_into_prompt("C:\\WORK");
     goto_path();
     EXPECT_EQ(archive_drive(), 'C');
 }
