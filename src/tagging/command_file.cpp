@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <string>
 
-#include "catalog/report.h"
 #include "platform/dos/dos_path.h"
 #include "shell/messages.h"
 #include "tagging/tag_set.h"

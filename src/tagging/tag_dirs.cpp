@@ -1,6 +1,7 @@
 #include "tagging/tag_dirs.h"
 
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "browser/browser.h"
@@ -8,6 +9,7 @@
 #include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
 #include "platform/netware/file_ops.h"
+#include "tagging/tag_set.h"
 
 bool tag_line_path(int line, char* path)
 {
@@ -24,6 +26,18 @@ std::string file_path(const char* dir, const char* name)
     std::string path = dir;
     if (path.empty() || path.back() != '\\') path += '\\';
     return path + name;
+}
+
+bool split_tagged_path(const char* path, char* dir, char* name)
+{
+    const char* slash = std::strrchr(path, '\\');
+    if (slash == nullptr) return false;
+    if (slash == path)
+        std::strcpy(dir, "\\");
+    else
+        std::snprintf(dir, dir_path_max + 1, "%.*s", static_cast<int>(slash - path), path);
+    std::snprintf(name, tag_name_size, "%s", slash + 1);
+    return true;
 }
 
 bool within_version(std::int32_t value, std::int32_t t)

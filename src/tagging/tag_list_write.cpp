@@ -141,18 +141,6 @@ void set_tag_list_path(const char* path) { list_path = path; }
 void open_read_tags_prompt() { open_prompt(prompt_read_tags, "  Tag files from tag list "); }
 void open_write_tags_prompt() { open_prompt(prompt_write_tags, "  Save tag list in "); }
 
-bool split_tagged_path(const char* path, char* dir, char* name)
-{
-    const char* slash = std::strrchr(path, '\\');
-    if (slash == nullptr) return false;
-    if (slash == path)
-        std::strcpy(dir, "\\");
-    else
-        std::snprintf(dir, dir_path_max + 1, "%.*s", static_cast<int>(slash - path), path);
-    std::snprintf(name, tag_name_size, "%s", slash + 1);
-    return true;
-}
-
 int tag_list_writer(const char* path, const char*, std::int32_t value)
 {
     std::FILE* out = command_output();

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "browser/browser.h"
-#include "catalog/dir_numbers.h"
-#include "catalog/file_copies.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/find.h"
 #include "platform/netware/file_ops.h"

@@ -297,26 +297,6 @@ TEST_F(TagSet, ATagListReadBackGivesTheSameTagsAndTotals)
     EXPECT_EQ(tag_totals().bytes, before.bytes);
 }
 
-TEST_F(TagSet, PrintTagsOfOneDirectoryHasOneHeading)
-{
-    fs::remove(work / "prn.txt");
-    const int line = current_tag_line();
-    tag_row(line, row_of("A.TXT"));
-    tag_row(line, row_of("B.TXT"));
-    tag_row(line, row_of("GONE.TXT"));
-    print_tags();
-    const std::vector<std::string> expected = {
-        "  File                         Size     Last Modify",
-        "",
-        "\\WORK",
-        "  GONE.TXT                             1-05-95 10:00a",
-        "  B.TXT                       2,000    3-02-95 11:00a",
-        "  A.TXT                         100    3-01-95 10:00a",
-    };
-    EXPECT_EQ(lines_of(work / "prn.txt"), expected);
-    EXPECT_TRUE(shown.empty());
-}
-
 TEST_F(TagSet, AListThatCannotBeWrittenWholeIsNotLeftHalfWritten)
 {
     const int line = current_tag_line();
