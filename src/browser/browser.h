@@ -35,6 +35,9 @@ struct DirLine {
 
 // Line n of the table, or null when there is no table or n is outside it.
 DirLine* dir_line(int n);
+// Counts the tables made: a new number means a new tree, whose lines say
+// nothing of the old one's.
+unsigned tree_generation();
 // The last line built, -1 before the first.
 int last_tree_line();
 // The tree's cursor line: the line of the directory whose files are listed.
@@ -61,6 +64,8 @@ void tree_minus(int key, int line, char* buffer);
 // The tag mark, the cursor mark and the attributes of one visible row.
 void draw_tree_marks(int row);
 void redraw_tree_marks();
+// The text and marks of line n again, when it is on the screen.
+void redraw_tree_line(int n);
 void mark_tree_cursor();
 void unmark_tree_cursor();
 
@@ -112,6 +117,9 @@ int note_name(const char* name, int value);
 // Rows of the list (the file window's field).
 int file_row_count();
 const char* file_row(int row);
+// Puts text in place of row `row` (the tagging commands mark and rewrite
+// rows); it is drawn by draw_file_row.
+void replace_file_row(int row, const char* text);
 // The row index of a file name, -1 when it is not listed; find_row gives
 // its text.
 int find_row_index(const char* name);
@@ -127,9 +135,13 @@ std::int64_t listed_bytes();
 
 // The file list's handling of a browser key.
 void file_key(int key);
+// The rows from `first` (held to the list) shown again, with the cursor mark.
+void show_file_rows_from(int first);
 void mark_file_cursor();
 void unmark_file_cursor();
 void draw_file_row(const char* row, int screen_row);
+// Row `row` written again, text and marks, when it is among the rows shown.
+void show_file_row(int row);
 
 // ---- Filters and sort -----------------------------------------------------
 
@@ -152,3 +164,22 @@ void update_filter_on();
 // F7 and "*": open the date-range and starname prompts (kinds 31 and 32).
 void open_date_filter();
 void open_starname_filter();
+
+// ---- What the subsystems above the browser lend it ------------------------
+
+// The browser calls up through these; the program installs them at start-up.
+// A hook left null does nothing (the tagging keys then ring the bell).
+struct BrowserHooks {
+    // Marks the rows of a new listing that the tag set holds.
+    void (*mark_tagged_rows)() = nullptr;
+    // Closes the file history when it is open.
+    void (*close_history)() = nullptr;
+    // The tagging keys of the file list: Space, "+", "-", "/", "\", grey +,
+    // grey -, Shift + grey + and Shift + grey -.
+    void (*file_tag_key)(int key) = nullptr;
+    // The tree's plus and minus groups on a line (tree_plus, tree_minus).
+    void (*tree_plus)(int key, int line) = nullptr;
+    void (*tree_minus)(int key, int line) = nullptr;
+};
+void install_browser_hooks(const BrowserHooks& hooks);
+const BrowserHooks& browser_hooks();

@@ -79,6 +79,17 @@ void draw_file_row(const char* row, int screen_row)
     write_char_in_attr(attr, mark, w);
 }
 
+void show_file_row(int row)
+{
+    const int screen_row = row - first_visible_row();
+    const char* text = file_row(row);
+    if (text == nullptr || screen_row < 0 || screen_row >= file_window_rows) return;
+    char padded[file_row_size];
+    std::snprintf(padded, sizeof padded, "%-*s", disk_row_length, text);
+    v_plst(screen_row, 0, padded, file_window());
+    draw_file_row(text, screen_row);
+}
+
 void mark_file_cursor()
 {
     if (file_row_count() == 0) {
@@ -102,8 +113,22 @@ void unmark_file_cursor()
     if (cursor_row() >= 0) set_cursor_mark(false);
 }
 
+void show_file_rows_from(int first)
+{
+    const int count = file_row_count();
+    const int last_top = count - file_window_rows < 0 ? 0 : count - file_window_rows;
+    set_first_visible(clamp(first, 0, last_top));
+    redisplay();
+}
+
+void replace_file_row(int row, const char* text)
+{
+    if (row >= 0 && row < file_row_count()) mf_rwrpl(text, row, field());
+}
+
 void file_key(int key)
 {
+    if (browser_hooks().close_history) browser_hooks().close_history();
     const int count = file_row_count();
     const int last_top = count - file_window_rows < 0 ? 0 : count - file_window_rows;
     switch (key) {
@@ -151,8 +176,15 @@ void file_key(int key)
         set_first_visible(0);
         redisplay();
         return;
+    case ' ': case '+': case '-': case '/': case '\\':
+    case K_GREY_PLUS: case K_GREY_MINUS: case K_SHIFT_GREY_PLUS: case K_SHIFT_GREY_MINUS:
+        if (browser_hooks().file_tag_key) {
+            browser_hooks().file_tag_key(key);
+            return;
+        }
+        bell();
+        return;
     default:
-        // Tagging from the file list comes with the tag set.
         bell();
         return;
     }

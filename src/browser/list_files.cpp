@@ -268,6 +268,7 @@ void list_wait(int flag)
 
 void list_files()
 {
+    if (browser_hooks().close_history) browser_hooks().close_history();
     if (list_wait_window.shown) unset_wn(&list_wait_window);
     write_sort_line_filter();
     define_list_wait();
@@ -287,6 +288,7 @@ void list_files()
     close_name_table();
     sort_rows();
     place_cursor(same, remembered, screen_row);
+    if (dir_line(0) && browser_hooks().mark_tagged_rows) browser_hooks().mark_tagged_rows();
 
     Window* w = file_window();
     v_mf(w);

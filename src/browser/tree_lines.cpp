@@ -193,6 +193,24 @@ void redraw_tree_marks()
     list->get_line(list->cur, list->line_buf);
 }
 
+void redraw_tree_line(int n)
+{
+    ListState* list = tree_list();
+    if (list == nullptr || dir_line(0) == nullptr) return;
+    const int row = n - list->top;
+    Window* w = tree_window();
+    if (row < 0 || row >= wn_text_rows(w) || n > list->last) return;
+    if (list->get_line(n, list->line_buf) != nullptr) {
+        if (std::strlen(list->line_buf) > cursor_col)
+            list->line_buf[cursor_col] = (n == list->cur && tree_focus()) ? cursor_mark : ' ';
+        char text[text_cols + 1];
+        std::snprintf(text, sizeof text, "%-*s", text_cols, list->line_buf);
+        v_plst(row, 0, text, w);
+        draw_tree_marks(row);
+    }
+    list->get_line(list->cur, list->line_buf);
+}
+
 namespace {
 
 // The cursor line's text in the line buffer, which other fetches may have

@@ -41,9 +41,22 @@ void tree_busy(int flag)
     }
 }
 
-// The tagging keys of the tree come with the tag set.
-void tree_plus(int, int, char*) { bell(); }
-void tree_minus(int, int, char*) { bell(); }
+// The tagging keys of the tree go to the tag set.
+void tree_plus(int key, int line, char*)
+{
+    if (browser_hooks().tree_plus)
+        browser_hooks().tree_plus(key, line);
+    else
+        bell();
+}
+
+void tree_minus(int key, int line, char*)
+{
+    if (browser_hooks().tree_minus)
+        browser_hooks().tree_minus(key, line);
+    else
+        bell();
+}
 
 void read_tree()
 {

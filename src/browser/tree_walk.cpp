@@ -18,6 +18,7 @@
 namespace {
 
 DirLine* table = nullptr;
+unsigned generation = 0;
 
 // Key 18 entry of the last directory placed in the table
 //   OFFSET SIZE FIELD
@@ -129,8 +130,11 @@ std::uint16_t fill(int n)
 
 }  // namespace
 
+unsigned tree_generation() { return generation; }
+
 void new_dir_table()
 {
+    ++generation;
     far_free(table);
     table = static_cast<DirLine*>(far_alloc(sizeof(DirLine) * tree_max_lines));
 }

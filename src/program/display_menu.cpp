@@ -2,6 +2,7 @@
 #include "browser/browser.h"
 #include "platform/wfc/wfc.h"
 #include "program/main_loop.h"
+#include "reports/history.h"
 #include "shell/attributes.h"
 #include "shell/draw.h"
 #include "shell/menus.h"
@@ -11,13 +12,19 @@
 void display_dispatch(int item)
 {
     switch (item) {
+    case 4:
+        if (history_shown())
+            close_history_window();
+        else
+            show_history();
+        break;
     case 7: open_starname_filter(); break;
     case 8: open_date_filter(); break;
     case 9: next_sort_key(); break;
     case 0: break;
     default:
-        // Available space, journals, error log, file history, file contents and
-        // rules mode come with the reports and the rules editor.
+        // Available space, journals, error log, file contents and rules mode
+        // come with the reports and the rules editor.
         bell();
         break;
     }

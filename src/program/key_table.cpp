@@ -5,6 +5,7 @@
 #include "platform/wfc/wfc.h"
 #include "program/main_loop.h"
 #include "program/program.h"
+#include "reports/history.h"
 #include "shell/help.h"
 #include "shell/help_file.h"
 #include "shell/line_editor.h"
@@ -99,7 +100,10 @@ int enter(int)
         return no_new_key;
     }
     if (tree_focus()) return to_file_list();
-    bell();   // the file history comes with its own part
+    if (history_shown())
+        bell();
+    else
+        show_history();
     return no_new_key;
 }
 
@@ -114,7 +118,9 @@ int esc(int)
         end_editor();
         return no_new_key;
     }
-    return K_ALT_Q;
+    if (!history_shown()) return K_ALT_Q;
+    close_history_window();
+    return no_new_key;
 }
 
 int tree_key(int key)
@@ -132,6 +138,7 @@ int tree_key(int key)
 
 int browser_key(int key)
 {
+    if (history_shown() && history_key(key)) return no_new_key;
     if (tree_focus()) return tree_key(key);
     file_key(key);
     return no_new_key;

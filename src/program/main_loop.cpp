@@ -11,6 +11,7 @@
 #include "shell/messages.h"
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"
+#include "tagging/tagging.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ bool offered_to_open_things(int key)
         unset_wn(results_window());
         if (results_label_window()->shown) unset_wn(results_label_window());
         if (results_header_window()->shown) unset_wn(results_header_window());
+        show_totals();
         redraw_tree_marks();
     }
     if (drive_space_window()->shown) {

@@ -16,7 +16,12 @@ int run_menu(int which);
 // prompt on Enter by its kind. 1 when it took the key.
 int prompt_done(int key);
 
-// The menus' dispatchers (the Display menu's so far) and the switch into
-// rules mode (F6, Tab, Shift-Tab, Display item 6).
+// The menus' dispatchers and the switch into rules mode (F6, Tab,
+// Shift-Tab, Display item 6).
 void display_dispatch(int item);
+void select_menu(int item);
 void enter_rules_mode();
+
+// Installs what the browser and the file history call up to (tag marks,
+// tagging keys, closing the history); part of the start-up.
+void install_subsystem_hooks();

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The dispatchers of the Select, Archive and File menus and most of the
-// Utility menu belong to later subsystems: an item rings the bell until then.
+// The dispatchers of the Archive and File menus and most of the Utility menu
+// belong to later subsystems: an item rings the bell until then.
 void not_yet(int item)
 {
     if (item != 0) bell();
@@ -37,7 +37,7 @@ void quit_dispatch(int item)
 using Dispatcher = void (*)(int item);
 
 // Indexed by MenuId.
-const Dispatcher dispatchers[menu_count] = {not_yet, not_yet, display_dispatch, not_yet, utility_dispatch,
+const Dispatcher dispatchers[menu_count] = {select_menu, not_yet, display_dispatch, not_yet, utility_dispatch,
                                            quit_dispatch};
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "shell/date_range.h"
 #include "shell/edit_record.h"
 #include "shell/line_editor.h"
+#include "tagging/tag_lists.h"
+#include "tagging/tagging.h"
 
 int prompt_done(int key)
 {
@@ -34,10 +36,17 @@ int prompt_done(int key)
         }
         set_starname_filter(line);
         break;
-    case prompt_copy: case prompt_new_drive: case prompt_move:
-    case prompt_read_tags: case prompt_write_tags: case prompt_retrieve:
-        // Their completions come with copy and move, the tag lists, New
-        // Drive and Retrieve.
+    case prompt_new_drive:
+        goto_path();
+        return 1;
+    case prompt_read_tags:
+        read_tag_list();
+        return 1;
+    case prompt_write_tags:
+        write_tag_list();
+        return 1;
+    case prompt_copy: case prompt_move: case prompt_retrieve:
+        // Their completions come with copy and move and Retrieve.
         bell();
         return 1;
     default:

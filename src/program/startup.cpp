@@ -12,6 +12,7 @@
 #include "platform/netware/net_state.h"
 #include "platform/video/console.h"
 #include "platform/wfc/wfc.h"
+#include "program/main_loop.h"
 #include "program/program.h"
 #include "program/startup_parts.h"
 #include "shell/attributes.h"
@@ -46,6 +47,7 @@ int program_start(int argc, char** argv)
     install_shut_down(shut_down);
     forward_storage_messages();
     install_handlers();
+    install_subsystem_hooks();
 
     net_probe_drive(dos_current_disk() + 1);
     char start[DOS_CWD_SIZE];

@@ -67,21 +67,29 @@ char* format_number(std::int64_t value, char* dest, int width)
     return fill(dest, width, '*');
 }
 
-char* scaled_size(std::int64_t bytes, char* dest, int width)
+namespace {
+
+char* scale_to_width(std::int64_t value, char* dest, int width, int step)
 {
     if (width < 1) {
         dest[0] = '\0';
         return dest;
     }
     static const char units[] = " KMGTPE";
-    std::int64_t scaled = bytes;
+    std::int64_t amount = value;
     for (int u = 0; units[u] != '\0'; ++u) {
         char text[32];
-        const int n = u == 0 ? std::snprintf(text, sizeof text, "%lld", static_cast<long long>(scaled))
-                             : std::snprintf(text, sizeof text, "%lld%c", static_cast<long long>(scaled), units[u]);
+        const int n = u == 0 ? std::snprintf(text, sizeof text, "%lld", static_cast<long long>(amount))
+                             : std::snprintf(text, sizeof text, "%lld%c", static_cast<long long>(amount), units[u]);
         if (right_align(text, n, dest, width))
             return dest;
-        scaled /= 1024;
+        amount /= step;
     }
     return fill(dest, width, '*');
 }
+
+}  // namespace
+
+char* scaled_size(std::int64_t bytes, char* dest, int width) { return scale_to_width(bytes, dest, width, 1024); }
+
+char* scaled_count(std::int64_t count, char* dest, int width) { return scale_to_width(count, dest, width, 1000); }

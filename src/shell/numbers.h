@@ -17,3 +17,9 @@ char* format_number(std::int64_t value, char* dest, int width);
 // is never shifted or cut. Only when even the largest unit does not fit are
 // all width characters "*". Returns dest.
 char* scaled_size(std::int64_t bytes, char* dest, int width);
+
+// A count of things (files) in exactly width characters: plain decimal,
+// right-aligned, when it fits; else in whole thousands, millions ... with K,
+// M, G, T, P or E (1000 steps, rounded down) in the same width. All "*" only
+// when even the largest unit does not fit. Returns dest.
+char* scaled_count(std::int64_t count, char* dest, int width);
