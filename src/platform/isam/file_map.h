@@ -8,9 +8,11 @@
 
 struct FileMap {
     int fd = -1;
-    std::uint8_t* base = nullptr;
+    std::uint8_t* base = nullptr;   // the shared mapping: what every program sees
     std::uint64_t size = 0;
     bool writable = false;
+    bool locks = true;              // the file system takes byte-range locks
+    std::uint64_t device = 0, inode = 0;   // the order locks are taken in
 };
 
 enum class MapOpen { existing, create };
@@ -27,3 +29,22 @@ int map_grow(FileMap* m, std::uint64_t new_size);
 // Puts everything written through the mapping on disk; 0 or the host errno.
 int map_sync(FileMap* m);
 void map_close(FileMap* m);
+// The file's size as the host has it now (another program may have grown it).
+int map_refresh_size(FileMap* m);
+// Cuts the file back to `size` bytes (what it was before a write that is undone).
+int map_truncate(FileMap* m, std::uint64_t size);
+
+// A private view of the whole file: reads see the file until a page is written,
+// writes stay in this process. nullptr when the host refuses.
+std::uint8_t* map_private_view(const FileMap* m);
+void map_drop_view(std::uint8_t* view);
+
+// The byte every program of the suite locks to change a file (exclusively) or to
+// read it (shared): the last byte a 32-bit position can name, never read or
+// written, so the lock names the file and nothing in it.
+constexpr std::uint64_t lock_byte = 0xFFFFFFFFu;
+enum class MapLock { shared, exclusive, release };
+// Takes (or releases) the lock without waiting: 0, EAGAIN when another opening
+// holds it, or the host errno. A file system that takes no locks answers 0 and
+// leaves m->locks false, and every later call is 0 at once.
+int map_lock(FileMap* m, MapLock how);
