@@ -6,6 +6,7 @@
 #include "browser/browser_internal.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/name_field.h"
+#include "catalog/unrecorded_dirs.h"
 #include "platform/netware/file_ops.h"
 #include "platform/wfc/wfc.h"
 #include "shell/attributes.h"
@@ -80,7 +81,8 @@ const char* directory_text(int n, const DirLine& line, char* buffer)
 
 bool line_path(const DirLine& line, char* path)
 {
-    const char* found = dir_path(line.number);
+    const char* found = unrecorded_dir_path(line.number);
+    if (found == nullptr) found = dir_path(line.number);
     if (found == nullptr) return false;
     std::snprintf(path, dir_path_max + 1, "%s", found);
     return true;
