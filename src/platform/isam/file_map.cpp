@@ -104,19 +104,29 @@ void map_drop_view(std::uint8_t* view) {
     if (view) munmap(view, map_reserve);
 }
 
-int map_lock(FileMap* m, MapLock how) {
+int map_lock(FileMap* m, MapLock how, std::uint64_t byte) {
     if (!m->locks) return 0;
     struct flock fl {};
     fl.l_type = how == MapLock::shared ? F_RDLCK : how == MapLock::exclusive ? F_WRLCK : F_UNLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(lock_byte);
+    fl.l_start = static_cast<off_t>(byte);
     fl.l_len = 1;
     for (;;) {
         if (fcntl(m->fd, F_OFD_SETLK, &fl) == 0) return 0;
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EACCES) return EAGAIN;
-        if (errno == EBADF) return EBADF;   // an exclusive lock on a file open for reading
-        m->locks = false;                   // ENOLCK, EINVAL, EOPNOTSUPP: no locks here
+        if (errno == EBADF) return EBADF;
+        m->locks = false;   // ENOLCK, EINVAL, EOPNOTSUPP: no locks here
         return 0;
     }
+}
+
+bool map_held_elsewhere(FileMap* m, std::uint64_t byte) {
+    if (!m->locks) return false;
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(byte);
+    fl.l_len = 1;
+    return fcntl(m->fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }

@@ -39,12 +39,19 @@ int map_truncate(FileMap* m, std::uint64_t size);
 std::uint8_t* map_private_view(const FileMap* m);
 void map_drop_view(std::uint8_t* view);
 
-// The byte every program of the suite locks to change a file (exclusively) or to
-// read it (shared): the last byte a 32-bit position can name, never read or
-// written, so the lock names the file and nothing in it.
+// The bytes every program of the suite locks, the last two a 32-bit position
+// can name (never read or written, so that the locks name the file and nothing
+// in it). A reader holds the file byte shared for one operation; a writer holds
+// it exclusively for its write. A writer takes the pending byte first, and no
+// reader starts while it is held, so that readers coming one after another
+// never keep a writer waiting for ever.
 constexpr std::uint64_t lock_byte = 0xFFFFFFFFu;
+constexpr std::uint64_t pending_byte = 0xFFFFFFFEu;
 enum class MapLock { shared, exclusive, release };
-// Takes (or releases) the lock without waiting: 0, EAGAIN when another opening
-// holds it, or the host errno. A file system that takes no locks answers 0 and
-// leaves m->locks false, and every later call is 0 at once.
-int map_lock(FileMap* m, MapLock how);
+// Takes (or releases) a lock without waiting: 0, EAGAIN when another opening
+// holds it, EBADF for an exclusive lock on a file open for reading only, or
+// the host errno. A file system that takes no locks answers 0 and leaves
+// m->locks false, and every later call is 0 at once.
+int map_lock(FileMap* m, MapLock how, std::uint64_t byte = lock_byte);
+// Whether another opening holds the byte exclusively.
+bool map_held_elsewhere(FileMap* m, std::uint64_t byte);

@@ -102,6 +102,12 @@ int isam_end_write(int commit);
 bool isam_in_write();
 // Whether the opening of `file` found a write cut short and undid it.
 bool isam_rolled_back(int file);
+// For tests: called at each step of a commit, so that a hook that ends the
+// process there shows what a kill at that point leaves. Steps: 1 every journal
+// on disk, 2 the super-journal on disk (several files), 3 the first file's new
+// bytes in place and synced, 4 every file's, 5 the write has happened, 6 the
+// marks cleared. nullptr: none.
+void isam_set_commit_hook(void (*hook)(int step));
 
 // Once, before anything else: node buffers, file numbers (1 .. 255), sectors
 // of 128 bytes per node (4). Nodes and records are read through one mapping of

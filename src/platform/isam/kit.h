@@ -132,6 +132,13 @@ private:
     bool locked_ = false;
 };
 
+// The locks of one file (file_map.h), waited for a while: 0, EAGAIN when another
+// program held them too long, or the host errno.
+int write_lock(FileMap& m);
+void write_unlock(FileMap& m);
+int read_lock(FileMap& m);
+void read_unlock(FileMap& m);
+
 // On opening: a journal beside the file, or the mark of an interrupted update,
 // is settled (the write undone, or its end made good). 0, or the error that
 // refuses the file (14: marked and nothing to undo it with).

@@ -110,29 +110,32 @@ int create_container(int file, const char* path, const IsamHeader& host, int exi
     return set_error(0);
 }
 
-// The headers of a file being opened, once whatever a write cut short left is
-// settled, and the mode of this opening stored when it differs: both under the
-// file's exclusive lock, which also waits for a write in progress elsewhere.
+// The headers of a file being opened, read under the shared lock so that no
+// write elsewhere is seen half made; then, under the exclusive lock, whatever a
+// write cut short left is settled and the mode of this opening stored when it
+// differs.
 int open_headers(Container& c, int mode) {
-    int r = read_headers(c.map.base, c.map.size, &c.hd);
+    auto stored = [&] { return c.hd.blocks[0].kind == isam_kind_variable ? mode | ISAM_VARIABLE : mode; };
+    auto read = [&] {
+        if (map_refresh_size(&c.map) != 0) return ISAM_CANNOT_OPEN;
+        return read_headers(c.map.base, c.map.size, &c.hd);
+    };
+    if (read_lock(c.map) != 0) return ISAM_BUSY;
+    int r = read();
     const bool marked = c.map.size > header_update_mark_at && c.map.base[header_update_mark_at] == isam_update_mark;
     struct stat st;
     const bool journal = stat(journal_path(c.path).c_str(), &st) == 0;
-    const int stored = r == 0 && c.hd.blocks[0].kind == isam_kind_variable ? mode | ISAM_VARIABLE : mode;
-    const bool store = r == 0 && c.hd.blocks[0].mode != stored;
+    const bool store = r == 0 && c.hd.blocks[0].mode != stored();
+    read_unlock(c.map);
     if (!c.map.writable || !(marked || journal || store)) return r;
-    int tries = 0;
-    while (map_lock(&c.map, MapLock::exclusive) == EAGAIN && ++tries < 2000) usleep(5000);
-    if (tries == 2000) return ISAM_BUSY;
-    if (marked || journal) {
-        int s = settle_on_open(c);
-        r = s != 0 ? s : read_headers(c.map.base, c.map.size, &c.hd);
-    }
-    if (r == 0 && c.hd.blocks[0].mode != stored) {
-        c.hd.blocks[0].mode = static_cast<std::uint16_t>(stored);
+    if (write_lock(c.map) != 0) return ISAM_BUSY;
+    r = settle_on_open(c);
+    if (r == 0) r = read();
+    if (r == 0 && c.hd.blocks[0].mode != stored()) {
+        c.hd.blocks[0].mode = static_cast<std::uint16_t>(stored());
         put_block(c, 0);
     }
-    map_lock(&c.map, MapLock::release);
+    write_unlock(c.map);
     return r;
 }
 

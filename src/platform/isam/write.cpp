@@ -43,6 +43,11 @@ struct Write {
 Write* current = nullptr;
 Container* operation = nullptr;   // the file whose change is under way
 IsamWriteFailure last_failure;
+void (*commit_hook)(int step) = nullptr;
+
+void reached(int step) {
+    if (commit_hook) commit_hook(step);
+}
 
 int cause_of(int host_errno) {
     switch (host_errno) {
@@ -78,35 +83,43 @@ std::uint64_t new_write_id() {
     return z ^ (z >> 31);
 }
 
-// Waits for a lock another program holds, for a while: 0, EAGAIN, or the host errno.
-int lock_waiting(FileMap& m, MapLock how) {
-    auto until = std::chrono::steady_clock::now() + lock_patience;
-    auto pause = std::chrono::microseconds(100);
-    for (;;) {
-        int r = map_lock(&m, how);
-        if (r != EAGAIN || std::chrono::steady_clock::now() > until) return r;
+// Backing off while another program holds a lock, for a while.
+struct Patience {
+    std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() + lock_patience;
+    std::chrono::microseconds pause{50};
+    // False once patience has run out.
+    bool wait() {
+        if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
+        return true;
     }
+};
+
+void release(FileMap& m) {
+    map_lock(&m, MapLock::release, lock_byte);
+    map_lock(&m, MapLock::release, pending_byte);
 }
 
 void unlock_all(Write& w) {
     for (FileWrite& f : w.files)
         if (f.locked) {
-            map_lock(&f.c->map, MapLock::release);
+            release(f.c->map);
             f.locked = false;
         }
 }
 
-// Every shared file of the write locked at once: when one is held elsewhere,
-// none is kept while waiting for it, so that two writes never wait for each other.
+// Every shared file of the write locked: first each one's pending byte, all
+// at once (when one is held elsewhere none is kept while waiting for it, so
+// that two writers never wait for each other), which keeps new readers out;
+// then each file byte, once the readers inside have finished.
 int lock_all(Write& w) {
-    auto until = std::chrono::steady_clock::now() + lock_patience;
+    Patience patience;
     for (;;) {
         FileWrite* busy = nullptr;
         for (FileWrite& f : w.files) {
             if (!f.c->shared) continue;
-            int r = map_lock(&f.c->map, MapLock::exclusive);
+            int r = map_lock(&f.c->map, MapLock::exclusive, pending_byte);
             if (r == EAGAIN) {
                 busy = &f;
                 break;
@@ -117,13 +130,53 @@ int lock_all(Write& w) {
             }
             f.locked = true;
         }
-        if (!busy) return 0;
+        if (!busy) break;
         unlock_all(w);
-        if (std::chrono::steady_clock::now() > until || lock_waiting(busy->c->map, MapLock::exclusive) != 0)
-            return write_failure(EAGAIN, *busy->c);
-        map_lock(&busy->c->map, MapLock::release);
+        if (!patience.wait()) return write_failure(EAGAIN, *busy->c);
+    }
+    for (FileWrite& f : w.files) {
+        if (!f.c->shared) continue;
+        int r;
+        while ((r = map_lock(&f.c->map, MapLock::exclusive, lock_byte)) == EAGAIN)
+            if (!patience.wait()) break;
+        if (r != 0) {
+            unlock_all(w);
+            return write_failure(r == EBADF ? EACCES : r, *f.c);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int write_lock(FileMap& m) {
+    Patience patience;
+    int r;
+    while ((r = map_lock(&m, MapLock::exclusive, pending_byte)) == EAGAIN)
+        if (!patience.wait()) return EAGAIN;
+    if (r != 0) return r;
+    while ((r = map_lock(&m, MapLock::exclusive, lock_byte)) == EAGAIN)
+        if (!patience.wait()) break;
+    if (r != 0) map_lock(&m, MapLock::release, pending_byte);
+    return r;
+}
+
+void write_unlock(FileMap& m) { release(m); }
+
+int read_lock(FileMap& m) {
+    Patience patience;
+    for (;;) {
+        if (!map_held_elsewhere(&m, pending_byte)) {
+            int r = map_lock(&m, MapLock::shared, lock_byte);
+            if (r != EAGAIN) return r;
+        }
+        if (!patience.wait()) return EAGAIN;
     }
 }
+
+void read_unlock(FileMap& m) { map_lock(&m, MapLock::release, lock_byte); }
+
+namespace {
 
 std::size_t header_bytes(const Container& c) { return static_cast<std::size_t>(isam_header_block) * c.hd.blocks.size(); }
 
@@ -309,6 +362,7 @@ int commit(Write& w) {
         if (f.journal_made)
             if (int r = sync_directory_of(f.c->path)) return write_failure(r, *f.c);
     }
+    reached(1);
     if (!super.empty()) {
         std::vector<std::string> paths;
         for (Committing& k : cs) paths.push_back(journal_path(k.f->c->path));
@@ -321,6 +375,7 @@ int commit(Write& w) {
             unlink(super.c_str());
             return write_failure(r, *cs[0].f->c);
         }
+        reached(2);
     }
     // 2. Each file marked, the new bytes in place, the file on disk.
     for (std::size_t i = 0; i < cs.size(); ++i) {
@@ -336,7 +391,9 @@ int commit(Write& w) {
             if (!super.empty()) unlink(super.c_str());
             return write_failure(r, c);
         }
+        if (i == 0) reached(3);
     }
+    reached(4);
     // 3. The write happens.
     if (super.empty()) {
         Container& c = *cs[0].f->c;
@@ -356,6 +413,7 @@ int commit(Write& w) {
         }
         sync_directory_of(super);   // the write has happened; a failure here only delays it on disk
     }
+    reached(5);
     // 4. The marks cleared (their journals, now committed, keep them cleared).
     // A file damaged inside a tree keeps its mark and loses its journal, so
     // that every opening refuses it.
@@ -369,6 +427,7 @@ int commit(Write& w) {
         }
         c.hd.blocks[0].update_mark = c.map.base[header_update_mark_at];
     }
+    reached(6);
     return 0;
 }
 
@@ -486,24 +545,24 @@ ChangeScope::~ChangeScope() { finish(); }
 
 int ReadScope::start() {
     if (!c_.shared || c_.write) return 0;
-    if (lock_waiting(c_.map, MapLock::shared) != 0) return ISAM_BUSY;
+    if (read_lock(c_.map) != 0) return ISAM_BUSY;
     locked_ = true;
     int r = refresh(c_, false);
     if (r != -1) return r;
     // A writer stopped half-way: settle its write under the exclusive lock.
-    map_lock(&c_.map, MapLock::release);
+    read_unlock(c_.map);
     locked_ = false;
-    if (!c_.map.writable || lock_waiting(c_.map, MapLock::exclusive) != 0) return ISAM_DAMAGED;
+    if (!c_.map.writable || write_lock(c_.map) != 0) return ISAM_DAMAGED;
     r = refresh(c_, true);
-    map_lock(&c_.map, MapLock::release);
+    write_unlock(c_.map);
     if (r != 0) return r;
-    if (lock_waiting(c_.map, MapLock::shared) != 0) return ISAM_BUSY;
+    if (read_lock(c_.map) != 0) return ISAM_BUSY;
     locked_ = true;
     return refresh(c_, false) == 0 ? 0 : ISAM_DAMAGED;
 }
 
 ReadScope::~ReadScope() {
-    if (locked_) map_lock(&c_.map, MapLock::release);
+    if (locked_) read_unlock(c_.map);
 }
 
 int settle_on_open(Container& c) {
@@ -526,6 +585,13 @@ int settle_on_open(Container& c) {
         c.rolled_back = true;
     } else {
         if (marked && !c.damaged) c.map.base[header_update_mark_at] = 0;
+        // A write of several files stopped before its super-journal was made
+        // never reached the files; only the room it had grown them by is
+        // left, beyond the physical end their headers still have.
+        IsamHeader host;
+        decode_header(c.map.base, &host);
+        if (c.map.size > j.size && std::uint64_t{host.physical_end} + 1 <= j.size)
+            if (int e = map_truncate(&c.map, j.size)) return write_failure(e, c);
         if (int e = map_sync(&c.map)) return write_failure(e, c);
     }
     if (own_journal(c)) close_journal(c);
@@ -538,9 +604,9 @@ int settle_on_open(Container& c) {
 int settle_on_close(Container& c) {
     if (!c.shared || c.journal_fd < 0) return 0;
     int r = 0;
-    if (lock_waiting(c.map, MapLock::exclusive) == 0) {
+    if (write_lock(c.map) == 0) {
         if (own_journal(c)) r = settle_on_open(c);
-        map_lock(&c.map, MapLock::release);
+        write_unlock(c.map);
     }
     close_journal(c);
     return r == 0 ? 0 : ISAM_WRITE_ERROR;
@@ -592,4 +658,4 @@ int isam_end_write(int commit_it) {
 
 bool isam_in_write() { return current != nullptr; }
 
-bool write_holds(const Container& c) { return c.write != nullptr; }
+void isam_set_commit_hook(void (*hook)(int step)) { commit_hook = hook; }
