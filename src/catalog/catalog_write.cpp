@@ -2,6 +2,8 @@
 #include "catalog/catalog_write.h"
 
 #include <cstdio>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "catalog/catalog_state.h"
@@ -12,7 +14,7 @@ namespace {
 int depth = 0;            // catalog writes open, the outermost first
 bool failed = false;      // a kit write error met inside the write in progress
 bool read_only = false;   // told once per run
-IsamWriteFailure last_told{};
+std::set<std::pair<int, int>> told;   // (file, cause) of failures told this run
 
 const char* cause_text(int cause) {
     switch (cause) {
@@ -24,8 +26,8 @@ const char* cause_text(int cause) {
     }
 }
 
-// Tells a failure of the kit's write once: read-only once per run, any other
-// failure once until a write lands again.
+// Tells a failure of the kit's write once per run: read-only once, any other
+// failure once for each file and cause.
 void tell(const IsamWriteFailure& f) {
     if (f.cause == ISAM_CAUSE_DENIED) {
         if (read_only) return;
@@ -35,8 +37,7 @@ void tell(const IsamWriteFailure& f) {
         catalog_message(815, {dir});
         return;
     }
-    if (f.cause == last_told.cause && f.file == last_told.file) return;
-    last_told = f;
+    if (!told.insert({f.file, f.cause}).second) return;
     char text[80];
     char name[catalog_path_size + 16];
     catalog_file_name(f.file, name, sizeof name);
@@ -79,11 +80,7 @@ bool CatalogWrite::finish() {
     int r = isam_end_write(failed ? 0 : 1);
     if (depth > 0) return !failed && r == 0;
     bool ok = !failed && r == 0;
-    if (!ok) {
-        tell(isam_write_failure());
-    } else {
-        last_told = IsamWriteFailure{};
-    }
+    if (!ok) tell(isam_write_failure());
     failed = false;
     return ok;
 }
@@ -100,5 +97,5 @@ bool catalog_read_only() { return read_only; }
 
 void reset_catalog_write_notices() {
     read_only = false;
-    last_told = IsamWriteFailure{};
+    told.clear();
 }

@@ -7,7 +7,7 @@
 // whose end decides. A failure is told once and undoes the whole write: a
 // catalog that cannot be written is told once per run as read-only (815);
 // any other failure says which file and why (816); none is fatal, and nothing
-// of the change stays behind.
+// of the change stays behind. Each failure is told once per run.
 #pragma once
 
 #include <initializer_list>
