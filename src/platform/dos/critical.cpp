@@ -7,6 +7,7 @@
 namespace {
 CriticalHandler handler = nullptr;
 int flag = 0;
+bool failed_this_operation = false;   // answered with anything but Retry
 }  // namespace
 
 CriticalHandler set_critical_handler(CriticalHandler h) {
@@ -20,6 +21,11 @@ CriticalHandler critical_handler() { return handler; }
 int critical_error_flag() { return flag; }
 void set_critical_error_flag(int value) { flag = value; }
 
+void new_critical_operation() {
+    flag = 0;
+    failed_this_operation = false;
+}
+
 bool is_critical_errno(int host_errno) {
     return host_errno == EIO || host_errno == ENXIO || host_errno == ENOTCONN || host_errno == ESTALE ||
            host_errno == ENOMEDIUM;
@@ -29,11 +35,12 @@ bool raise_critical_error(char drive, bool writing) {
     char message[40];
     std::snprintf(message, sizeof message, "Not ready %s drive %c", writing ? "writing" : "reading", drive);
     CriticalError error{drive, writing, message, "Abort, Retry, Ignore, Fail?"};
-    int answer = handler ? handler(error) : CRIT_FAIL;
+    int answer = handler && !failed_this_operation ? handler(error) : CRIT_FAIL;
     if (answer == CRIT_RETRY) {
         flag = 0;
         return true;
     }
+    failed_this_operation = true;
     flag = -1;
     return false;
 }
