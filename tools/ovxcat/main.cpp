@@ -13,6 +13,7 @@ const Verb verbs[] = {
     {"check", "FILE...", verb_check},
     {"init", "DIR [ARCHIVE-ID]", verb_init},
     {"build", "FIXTURE HOSTDIR", verb_build},
+    {"repair", "DIR", verb_repair},
     {nullptr, nullptr, nullptr},
 };
 
