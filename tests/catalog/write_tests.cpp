@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,6 +242,37 @@ TEST_F(CatalogWrites, ASizeLimitInsideARegistrationIsToldAndLeavesTheHistorySoun
     EXPECT_LE(fs::file_size(index), size + 600);
     for (const auto& e : fs::directory_iterator(host('C') + "/OVX"))
         EXPECT_EQ(e.path().string().find("journal"), std::string::npos) << e.path();
+}
+
+TEST_F(CatalogWrites, AKillDuringRegistrationLeavesEveryFileOpenAndTheHistorySound) {
+    std::mt19937 rng(20261224);
+    int undone = 0;
+    for (int round = 0; round < 20; ++round) {
+        close_catalogs();
+        pid_t pid = fork();
+        if (pid == 0) {
+            isam_stop();
+            isam_init(6, 32, 4);
+            open_catalogs();
+            for (int i = 0;; ++i)
+                dir_number(("\\KILL" + std::to_string(round) + "\\D" + std::to_string(i) + "\\E").c_str());
+        }
+        usleep(2000 + rng() % 30000);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        // The next program opens every file (undoing what was cut short) and
+        // goes on registering.
+        int code = in_program([&] {
+            int told = static_cast<int>(std::count(shown_messages().begin(), shown_messages().end(), 817));
+            dir_number(("\\AFTER" + std::to_string(round)).c_str());
+            return 10 + told;
+        });
+        ASSERT_GE(code, 10) << "round " << round;
+        undone += code - 10;
+        expect_sound('C');
+        if (HasFailure()) break;
+    }
+    RecordProperty("files_undone", undone);
 }
 
 int stop_at = 0;

@@ -262,10 +262,11 @@ TEST_F(WriteTest, AWriteUndoneLeavesEveryByteAsItWas) {
     ASSERT_EQ(isam_begin_write(all_files, 3), 0);
     std::mt19937 rng(7);
     unsigned char key[key_length];
+    const unsigned char first[key_length] = {'W', '0'};
     for (int n = 0; n < 400; ++n) {
         if (rng() % 3) {
             ASSERT_EQ(insert(3, n), 0);
-        } else if (IsamPos pos = isam_find_ge(index_file, "W0", key); pos != 0) {
+        } else if (IsamPos pos = isam_find_ge(index_file, first, key); pos != 0) {
             ASSERT_EQ(isam_delete_key(index_file, key, pos), 0);
             ASSERT_EQ(isam_free_record(data_file, pos), 0);
         }
