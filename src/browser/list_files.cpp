@@ -144,6 +144,13 @@ void history_pass()
 {
     std::uint16_t dir = 0;
     if (!find_dir_entry(path_now, &dir)) return;
+    // One pass over the directory's file records and their newest copies,
+    // read as one: no write lands in between.
+    const int read[] = {key_file, file_file_records, file_copies};
+    check_isam(isam_begin_read(read, 3));
+    struct EndRead {
+        ~EndRead() { isam_end_read(); }
+    } end_read;
     std::sort(dated_out.begin(), dated_out.end());
     std::uint8_t start[key_file_size], key[key_file_size];
     file_key(dir, "", start);

@@ -100,6 +100,13 @@ IsamWriteFailure isam_write_failure();
 int isam_begin_write(const int* files, int count);
 int isam_end_write(int commit);
 bool isam_in_write();
+// A read of many calls over the files given: they stay locked shared, so
+// that no write lands in between and no call takes a lock of its own, until
+// isam_end_read. Writers wait meanwhile: keep it to one pass over the keys.
+// Reads nest; no write may begin inside one (41). 0, 42 or what refuses a file.
+int isam_begin_read(const int* files, int count);
+void isam_end_read();
+bool isam_in_read();
 // Whether the opening of `file` found a write cut short and undid it.
 bool isam_rolled_back(int file);
 // For tests: called at each step of a commit, so that a hook that ends the

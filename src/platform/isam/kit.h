@@ -23,12 +23,14 @@ struct Container {
     std::vector<std::uint8_t> seen; // the header blocks as last read (shared openings)
     std::string path;               // host path; the journal lies beside it
     int number = 0;        // file number of the host
+    int owner = 0;         // process that opened it (a forked child only lets go)
     bool shared = false;   // deny-none: every change is a locked, journaled write
     bool updating = false; // unshared: first change of this opening made (mark set)
     bool written = false;  // something was written: sync on close
     bool damaged = false;  // a change met a fault inside a tree: the mark stays
     bool rolled_back = false;  // the opening found an unfinished write and undid it
     int journal_fd = -1;   // this opening's journal, kept between its writes
+    bool read_held = false;  // locked shared by the read in progress (isam_begin_read)
     FileWrite* write = nullptr;  // the write in progress that holds this file
 };
 
@@ -147,6 +149,10 @@ int settle_on_open(Container& c);
 int settle_on_close(Container& c);
 // A write still open when the kit stops is undone.
 void abandon_write();
+// In a process forked from the one that began them: the write and read in
+// progress are let go of without a lock or a byte of the files touched, as
+// the open files and their locks are the parent's too.
+void forget_parents_writes();
 // Called with the fault's number before a fault inside a tree ends the program
 // or fails the call: the file whose change met it is marked on disk, so that
 // every later opening refuses it.

@@ -36,6 +36,17 @@ void take_slots(Container* c) {
 // left one of them half done; a shared opening's journal goes.
 int close_container(Container* c) {
     int r = 0;
+    // A process forked from the opener shares its open files and their
+    // locks: it lets go of its copy and touches nothing of the file.
+    if (c->owner != getpid()) {
+        if (c->journal_fd >= 0) close(c->journal_fd);
+        std::vector<Slot>& t = slot_table();
+        for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
+        note_open(c, false);
+        map_close(&c->map);
+        delete c;
+        return 0;
+    }
     if ((c->written || c->updating) && map_sync(&c->map) != 0) r = write_failure(errno, *c);
     if (c->updating && !c->damaged) {
         c->hd.blocks[0].update_mark = 0;
@@ -86,6 +97,7 @@ int create_container(int file, const char* path, const IsamHeader& host, int exi
     c->path = path;
     c->shared = (mode & ISAM_SHARED) != 0;
     c->number = file;
+    c->owner = getpid();
     c->hd.blocks.assign(1 + (host.kind == isam_kind_index ? host.members : 0), IsamHeader{});
     c->hd.blocks[0] = host;
     c->hd.defined.assign(c->hd.blocks.size(), false);
@@ -165,6 +177,7 @@ int isam_open(int file, const char* path, int mode) {
     c->path = path;
     c->shared = (mode & ISAM_SHARED) != 0;
     c->number = file;
+    c->owner = getpid();
     r = open_headers(*c, mode);
     if (r == 0 && !slots_free(file, static_cast<int>(c->hd.blocks.size()))) r = ISAM_BAD_FILE_NUMBER;
     if (r != 0) {
@@ -181,12 +194,16 @@ int isam_close(int file, int how) {
     Slot* s = open_slot(file);
     if (!s) return isam_error();
     if (s->member != 0) return fail(ISAM_BAD_FILE_NUMBER);
-    if (s->c->write) return fail(ISAM_NOT_IN_WRITE);
+    if (s->c->write || s->c->read_held) return fail(ISAM_NOT_IN_WRITE);
     return set_error(close_container(s->c));
 }
 
 int isam_stop() {
+    bool forked = false;
+    for (Slot& s : slot_table()) forked = forked || (s.c && s.c->owner != getpid());
+    if (forked) forget_parents_writes();
     abandon_write();
+    while (isam_in_read()) isam_end_read();
     int r = 0;
     for (Slot& s : slot_table())
         if (s.c && s.member == 0 && close_container(s.c) != 0) r = ISAM_WRITE_ERROR;

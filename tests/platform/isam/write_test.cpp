@@ -2,6 +2,7 @@
 // state or the new one; two programs writing at once lose nothing while a
 // third reads; a write undone leaves every byte as it was; a write the disk
 // refuses fails with its cause and changes nothing.
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -299,6 +300,34 @@ TEST_F(WriteTest, ANestedWriteJoinsAndTheOuterEndDecides) {
     ASSERT_EQ(isam_end_write(1), 0);
     isam_stop();
     expect_sound_with(300);
+}
+
+TEST_F(WriteTest, AReadOfManyCallsKeepsWritesOutUntilItEnds) {
+    ASSERT_EQ(open_shared(f), 0);
+    ASSERT_EQ(isam_begin_read(all_files, 3), 0);
+    EXPECT_EQ(insert(7, 0), ISAM_NOT_IN_WRITE);   // no write inside a read
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    pid_t writer = fork();
+    if (writer == 0) {
+        isam_set_fatal_handler(nullptr);
+        isam_init(6, 32, 4);
+        char r = open_shared(f) == 0 && insert_as_write(8, 0) == 0 ? 'y' : 'n';
+        _exit(write(done[1], &r, 1) == 1 ? 0 : 1);
+    }
+    pollfd p{done[0], POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 300), 0) << "the write landed inside the read";
+    EXPECT_EQ(entries_found(), 300);
+    isam_end_read();
+    char r = 0;
+    ASSERT_EQ(read(done[0], &r, 1), 1);
+    EXPECT_EQ(r, 'y');
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(entries_found(), 301);
+    close(done[0]);
+    close(done[1]);
+    isam_stop();
+    expect_sound_with(301);
 }
 
 // Fills a small file system so that the next growth finds no room.
