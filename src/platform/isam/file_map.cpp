@@ -104,6 +104,12 @@ void map_drop_view(std::uint8_t* view) {
     if (view) munmap(view, map_reserve);
 }
 
+void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to) {
+    static const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    std::uint64_t first = from / page * page, last = (to + page - 1) / page * page;
+    if (view && last > first) madvise(view + first, last - first, MADV_DONTNEED);
+}
+
 int map_lock(FileMap* m, MapLock how, std::uint64_t byte) {
     if (!m->locks) return 0;
     struct flock fl {};

@@ -13,6 +13,7 @@ struct FileMap {
     bool writable = false;
     bool locks = true;              // the file system takes byte-range locks
     std::uint64_t device = 0, inode = 0;   // the order locks are taken in
+    std::int64_t pending_seen = 0;         // when the pending byte was last found free (steady clock, ns)
 };
 
 enum class MapOpen { existing, create };
@@ -38,6 +39,8 @@ int map_truncate(FileMap* m, std::uint64_t size);
 // writes stay in this process. nullptr when the host refuses.
 std::uint8_t* map_private_view(const FileMap* m);
 void map_drop_view(std::uint8_t* view);
+// The pages of bytes [from, to) of a view go back to what the file holds.
+void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to);
 
 // The bytes every program of the suite locks, the last two a 32-bit position
 // can name (never read or written, so that the locks name the file and nothing

@@ -21,10 +21,17 @@ constexpr int super_header_size = 16;
 constexpr int super_checked_from = 12;
 static_assert(journal_header_size == 16 + 8 + 8 + 4 + 2);
 
-std::uint32_t fnv1a(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
+// FNV-1a over little-endian 64-bit words (the bytes left over one by one),
+// folded to 32 bits: a journal is checked as fast as it is copied.
+std::uint32_t checksum(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t h = 14695981039346656037ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w = get_u32(p + i) | std::uint64_t{get_u32(p + i + 4)} << 32;
+        h = (h ^ w) * 1099511628211ull;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 void put_u64(std::uint8_t* p, std::uint64_t v) {
@@ -62,13 +69,13 @@ std::vector<std::uint8_t> encode_journal(const Journal& j) {
         std::memcpy(&b[at + stretch_header_size], s.bytes, s.length);
         at += stretch_header_size + s.length;
     }
-    put_u32(&b[checksum_at], fnv1a(&b[checked_from], b.size() - checked_from));
+    put_u32(&b[checksum_at], checksum(&b[checked_from], b.size() - checked_from));
     return b;
 }
 
 bool decode_journal(const std::vector<std::uint8_t>& b, Journal* out) {
     if (b.size() < journal_header_size || std::memcmp(b.data(), journal_magic, magic_size) != 0) return false;
-    if (get_u32(&b[checksum_at]) != fnv1a(&b[checked_from], b.size() - checked_from)) return false;
+    if (get_u32(&b[checksum_at]) != checksum(&b[checked_from], b.size() - checked_from)) return false;
     int state = b[journal_state_at];
     if (state != journal_complete && state != journal_committed) return false;
     std::size_t super = get_u16(&b[36]);
@@ -108,13 +115,13 @@ std::vector<std::uint8_t> encode_super_journal(const std::vector<std::string>& j
         std::memcpy(&b[at + 2], p.data(), p.size());
         at += 2 + p.size();
     }
-    put_u32(&b[8], fnv1a(&b[super_checked_from], b.size() - super_checked_from));
+    put_u32(&b[8], checksum(&b[super_checked_from], b.size() - super_checked_from));
     return b;
 }
 
 bool decode_super_journal(const std::vector<std::uint8_t>& b, std::vector<std::string>* journals) {
     if (b.size() < super_header_size || std::memcmp(b.data(), super_magic, magic_size) != 0) return false;
-    if (get_u32(&b[8]) != fnv1a(&b[super_checked_from], b.size() - super_checked_from)) return false;
+    if (get_u32(&b[8]) != checksum(&b[super_checked_from], b.size() - super_checked_from)) return false;
     std::uint32_t count = get_u32(&b[12]);
     std::size_t at = super_header_size;
     journals->clear();

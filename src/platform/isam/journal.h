@@ -8,7 +8,9 @@
 //        0    8  magic "OVXJRNL1"
 //        8    1  state: 1 complete, 2 committed (a write of this file alone)
 //        9    3  zero
-//       12    4  checksum (FNV-1a, 32 bits) of every byte from offset 16 to the end
+//       12    4  checksum of every byte from offset 16 to the end: FNV-1a (64 bits)
+//                over little-endian 64-bit words, the last bytes one by one,
+//                the two halves of the result exclusive-ored
 //       16    8  write id: the same in every journal of one write
 //       24    8  size of the file before the write
 //       32    4  number of stretches
@@ -26,7 +28,7 @@
 // super-journal which is gone belongs to a write that happened.
 //   OFFSET SIZE  FIELD
 //        0    8  magic "OVXSUPR1"
-//        8    4  checksum (FNV-1a, 32 bits) of every byte from offset 12 to the end
+//        8    4  checksum of every byte from offset 12 to the end, as above
 //       12    4  number of journals
 //   then per journal: 2 bytes length, the journal's host path
 //

@@ -22,6 +22,7 @@ struct ReleaseAtExit {
     ~ReleaseAtExit() {
         for (Slot& s : slots)
             if (s.c && s.member == 0) {
+                map_drop_view(s.c->view);
                 map_close(&s.c->map);
                 delete s.c;
             }

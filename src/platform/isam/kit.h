@@ -16,8 +16,11 @@ struct FileWrite;
 struct Container {
     FileMap map;
     // Where the kit reads and writes: the file's shared mapping, or during a
-    // write of a shared opening the write's private view of the file.
+    // write of a shared opening its private view of the file (made at its
+    // first write and kept; after each write its changed pages go back to
+    // what the file holds).
     std::uint8_t* base = nullptr;
+    std::uint8_t* view = nullptr;
     ContainerHeaders hd;
     std::vector<KeyShape> shapes;   // capacities of each block's key, computed once
     std::vector<std::uint8_t> seen; // the header blocks as last read (shared openings)

@@ -43,6 +43,7 @@ int close_container(Container* c) {
         std::vector<Slot>& t = slot_table();
         for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
         note_open(c, false);
+        map_drop_view(c->view);
         map_close(&c->map);
         delete c;
         return 0;
@@ -57,6 +58,7 @@ int close_container(Container* c) {
     std::vector<Slot>& t = slot_table();
     for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
     note_open(c, false);
+    map_drop_view(c->view);
     map_close(&c->map);
     delete c;
     return r;

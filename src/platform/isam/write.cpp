@@ -21,7 +21,8 @@ struct FileWrite {
     Container* c = nullptr;
     std::uint8_t* view = nullptr;     // private view (shared openings only)
     std::uint64_t size_before = 0;
-    std::vector<std::uint32_t> units; // changed units, may repeat until the commit
+    std::vector<std::uint32_t> units; // changed units, in the order first changed
+    std::vector<bool> noted;          // noted[u]: unit u is among them
     bool journal_made = false;        // its journal file was made by this write
     bool journal_hot = false;         // its journal may be needed to undo the write later
     bool locked = false;
@@ -164,9 +165,16 @@ int write_lock(FileMap& m) {
 void write_unlock(FileMap& m) { release(m); }
 
 int read_lock(FileMap& m) {
+    // A writer waiting is looked for at most once a millisecond: readers one
+    // after another then keep it waiting that long at most, and a read of
+    // one call costs two lock calls, not three.
+    constexpr std::int64_t look_every = 1000000;   // nanoseconds
     Patience patience;
     for (;;) {
-        if (!map_held_elsewhere(&m, pending_byte)) {
+        const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+        const bool look = now - m.pending_seen > look_every;
+        if (!look || !map_held_elsewhere(&m, pending_byte)) {
+            if (look) m.pending_seen = now;
             int r = map_lock(&m, MapLock::shared, lock_byte);
             if (r != EAGAIN) return r;
         }
@@ -245,14 +253,27 @@ FileWrite* holding(Write& w, const Container& c) {
     return nullptr;
 }
 
-// Back to the file as it was: the views dropped, what the write grew cut off,
+// The view's pages that the write changed go back to what the file holds;
+// the kit reads and writes the file's mapping again.
+void leave_view(FileWrite& f) {
+    std::vector<std::uint32_t> units = f.units;
+    std::sort(units.begin(), units.end());
+    for (std::size_t i = 0; i < units.size();) {
+        std::size_t j = i + 1;
+        while (j < units.size() && units[j] <= units[j - 1] + 8) ++j;
+        map_reset_view(f.view, std::uint64_t{units[i]} * unit_size, (std::uint64_t{units[j - 1]} + 1) * unit_size);
+        i = j;
+    }
+    f.c->base = f.c->map.base;
+}
+
+// Back to the file as it was: the view left, what the write grew cut off,
 // the headers read again, the locks released.
 void undo(Write& w) {
     for (FileWrite& f : w.files) {
         Container& c = *f.c;
         if (f.view) {
-            map_drop_view(f.view);
-            c.base = c.map.base;
+            leave_view(f);
             if (c.map.size > f.size_before && c.map.writable) map_truncate(&c.map, f.size_before);
             if (!f.journal_hot && own_journal(c)) {
                 unlink(journal_path(c.path).c_str());
@@ -274,9 +295,12 @@ void undo(Write& w) {
 // Stretches of whole units, the runs of consecutive changed units clipped to
 // `end`; unit 0 (the header, where the mark goes) is always among them.
 std::vector<std::pair<std::uint64_t, std::uint64_t>> runs_of(FileWrite& f, std::uint64_t end) {
-    f.units.push_back(0);
+    if (f.noted.empty() || !f.noted[0]) {
+        if (f.noted.empty()) f.noted.resize(1);
+        f.noted[0] = true;
+        f.units.push_back(0);
+    }
     std::sort(f.units.begin(), f.units.end());
-    f.units.erase(std::unique(f.units.begin(), f.units.end()), f.units.end());
     std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
     for (std::uint32_t u : f.units) {
         std::uint64_t from = std::uint64_t{u} * unit_size;
@@ -443,8 +467,7 @@ int end(bool keep) {
         for (FileWrite& f : w->files) {
             Container& c = *f.c;
             if (f.view) {
-                map_drop_view(f.view);
-                c.base = c.map.base;
+                leave_view(f);
                 note_seen(c);
             }
             c.write = nullptr;
@@ -469,7 +492,7 @@ int begin(std::vector<Container*> cs, bool implicit) {
             delete w;
             return write_failure(EACCES, *c);
         }
-        w->files.push_back(FileWrite{c, nullptr, 0, {}, false, false});
+        w->files.push_back(FileWrite{c, nullptr, 0, {}, {}, false, false, false});
     }
     if (int r = lock_all(*w)) {
         delete w;
@@ -481,7 +504,8 @@ int begin(std::vector<Container*> cs, bool implicit) {
         if (!c.shared) continue;
         int r = refresh(c, true);
         if (r == 0) r = prepare_journal(f);
-        if (r == 0 && (f.view = map_private_view(&c.map)) == nullptr) r = write_failure(errno, c);
+        if (r == 0 && !c.view && (c.view = map_private_view(&c.map)) == nullptr) r = write_failure(errno, c);
+        f.view = c.view;
         if (r != 0) {
             undo(*w);
             delete w;
@@ -504,9 +528,16 @@ int write_failure(int host_errno, const Container& c) {
 IsamWriteFailure isam_write_failure() { return last_failure; }
 
 std::uint8_t* changed(Container& c, std::uint64_t pos, std::uint64_t length) {
-    if (c.write && c.write->view && length > 0)
-        for (std::uint64_t u = pos / unit_size; u <= (pos + length - 1) / unit_size; ++u)
-            c.write->units.push_back(static_cast<std::uint32_t>(u));
+    if (c.write && c.write->view && length > 0) {
+        FileWrite& f = *c.write;
+        const std::uint64_t last = (pos + length - 1) / unit_size;
+        if (last >= f.noted.size()) f.noted.resize(static_cast<std::size_t>(last + 1 + last / 4));
+        for (std::uint64_t u = pos / unit_size; u <= last; ++u)
+            if (!f.noted[static_cast<std::size_t>(u)]) {
+                f.noted[static_cast<std::size_t>(u)] = true;
+                f.units.push_back(static_cast<std::uint32_t>(u));
+            }
+    }
     c.written = true;
     return c.base + pos;
 }
@@ -680,7 +711,6 @@ void abandon_write() {
 void forget_parents_writes() {
     if (current) {
         for (FileWrite& f : current->files) {
-            map_drop_view(f.view);
             f.c->write = nullptr;
             f.c->base = f.c->map.base;
         }
