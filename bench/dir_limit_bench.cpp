@@ -2,7 +2,7 @@
 // directories (\D000\E000 ... \D064\E998 and their parents) that `ovxcat
 // build` makes, one more directory registered in it, and the history filled
 // up to the 65,521 numbers there are, where the next registration must end
-// with message 815 (the history is full), never 810 (corrupt).
+// with message 819 (the history is full), never 810 (corrupt).
 //
 // BuildNearTheLimit  `ovxcat build` of the whole history, as a process
 // RegisterOneMore    catalog start-up done, one new directory registered:
@@ -153,8 +153,8 @@ void FillToTheLimit(benchmark::State& state) {
     state.counters["registered"] = added - 1;
     state.counters["directories"] = directories + added - 1;
     state.counters["message"] = last_number;
-    if (last_number != 815 || directories + added - 1 != dir_number_count)
-        state.SkipWithError("the history did not end full with message 815");
+    if (last_number != 819 || directories + added - 1 != dir_number_count)
+        state.SkipWithError("the history did not end full with message 819");
 }
 BENCHMARK(FillToTheLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -15,6 +15,7 @@
 #include "catalog/dir_numbers.h"
 #include "catalog/history_records.h"
 #include "catalog/name_field.h"
+#include "catalog/unrecorded_dirs.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/find.h"
 #include "platform/isam/isam.h"
@@ -71,7 +72,7 @@ void register_subdirectory(const char* name)
                                       std::strcmp(path_now, "\\") == 0 ? "" : "\\", name);
     if (length < 0 || length > dir_path_max) return;  // beyond what a directory record holds
     std::uint16_t number = 0;
-    if (find_dir_entry(path, &number)) return;
+    if (find_dir_entry(path, &number) || find_unrecorded_dir(path, &number)) return;
     dir_number(path);
     set_tree_stale(1);
 }
@@ -143,6 +144,13 @@ void history_pass()
 {
     std::uint16_t dir = 0;
     if (!find_dir_entry(path_now, &dir)) return;
+    // One pass over the directory's file records and their newest copies,
+    // read as one: no write lands in between.
+    const int read[] = {key_file, file_file_records, file_copies};
+    check_isam(isam_begin_read(read, 3));
+    struct EndRead {
+        ~EndRead() { isam_end_read(); }
+    } end_read;
     std::sort(dated_out.begin(), dated_out.end());
     std::uint8_t start[key_file_size], key[key_file_size];
     file_key(dir, "", start);

@@ -6,6 +6,7 @@
 #include "browser/browser_internal.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/name_field.h"
+#include "catalog/unrecorded_dirs.h"
 #include "platform/dos/dos_path.h"
 #include "platform/keyboard/keys.h"
 #include "platform/netware/file_ops.h"
@@ -106,7 +107,8 @@ bool beyond_dos_path(const char* path) { return 2 + std::strlen(path) > static_c
 
 bool line_path(const DirLine& line, char* path)
 {
-    const char* found = dir_path(line.number);
+    const char* found = unrecorded_dir_path(line.number);
+    if (found == nullptr) found = dir_path(line.number);
     if (found == nullptr) return false;
     std::snprintf(path, dir_path_max + 1, "%s", found);
     return true;

@@ -11,6 +11,7 @@
 #include "catalog/catalog_keys.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/name_field.h"
+#include "catalog/unrecorded_dirs.h"
 #include "platform/isam/isam.h"
 #include "shell/far_heap.h"
 #include "shell/list_window.h"
@@ -41,15 +42,19 @@ void set_walk_key(std::uint16_t parent, const char* name, std::uint16_t own)
 
 bool is_root(const char* path) { return path[0] == '\\' && path[1] == '\0'; }
 
-// The first entry after `after` whose parent is `parent`; into walk_key.
+// The first entry after `after` whose parent is `parent`, among those of the
+// Archive History and those of the directories it could not record; into
+// walk_key.
 bool next_with_parent(const std::uint8_t* after, std::uint16_t parent)
 {
-    std::uint8_t found[key_dir_child_size];
+    std::uint8_t found[key_dir_child_size], unrecorded[key_dir_child_size];
     const IsamPos pos = isam_find_gt(key_dir_child, after, found);
-    if (pos == 0) {
-        check_isam(isam_error());
+    if (pos == 0) check_isam(isam_error());
+    const bool extra = next_unrecorded_child(after, unrecorded);
+    if (extra && (pos == 0 || std::memcmp(unrecorded, found, sizeof found) < 0))
+        std::memcpy(found, unrecorded, sizeof found);
+    else if (pos == 0)
         return false;
-    }
     if (key_number(found) != parent) return false;
     std::memcpy(walk_key, found, sizeof walk_key);
     return true;

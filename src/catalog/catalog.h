@@ -61,17 +61,23 @@ void close_history();
 // 1 when that drive's Archive History is open, else 0; shows every failure.
 int select_history_drive(char letter, int create);
 int use_drive_record(int number);
+// The drive number of the archive drive's record, making the record (and
+// registering the drive's root name) when there is none. When the catalog
+// cannot record it, the record is used for this run only (its position 0).
 int find_drive_record();
 // 0, 1 when the files cannot be opened for another reason than their
 // absence, else the kit's error number.
 int create_history();
-void add_default_rule(const char* dir, const char* starname, std::int32_t checkpoint, std::int32_t save,
+// True when the rule is recorded (inside a catalog write of its own).
+bool add_default_rule(const char* dir, const char* starname, std::int32_t checkpoint, std::int32_t save,
                       std::int32_t migrate);
 // Closes and opens file 1 .. 7 or 17 again; any other number ends the
 // program with message 811.
 void reopen_catalog_file(int file);
 // Stores status and writes config_record at position 518, then reopens file 1.
-void save_configuration(std::uint16_t status);
+// False when the catalog could not take it (told; the record on disk is as
+// it was).
+bool save_configuration(std::uint16_t status);
 
 // ---- The workstation lock (byte 0 of "\OVXLOCK" in catalog_dir) ----
 // 1 when held (or locking is unavailable), 0 when another user holds it.

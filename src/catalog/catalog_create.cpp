@@ -3,9 +3,11 @@
 
 #include "catalog/catalog_keys.h"
 #include "catalog/catalog_state.h"
+#include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/name_field.h"
 #include "catalog/rule_record.h"
+#include "catalog/unrecorded_dirs.h"
 #include "platform/dos/dos_file.h"
 #include "platform/isam/isam.h"
 
@@ -103,8 +105,10 @@ void remove_history_files(int made) {
 }
 
 template <std::size_t N>
-void add_default_rules(const DefaultRule (&rules)[N]) {
-    for (const DefaultRule& r : rules) add_default_rule(r.dir, r.starname, r.checkpoint, r.save, r.migrate);
+bool add_default_rules(const DefaultRule (&rules)[N]) {
+    for (const DefaultRule& r : rules)
+        if (!add_default_rule(r.dir, r.starname, r.checkpoint, r.save, r.migrate)) return false;
+    return true;
 }
 
 }  // namespace
@@ -120,7 +124,10 @@ int create_history() {
         remove_history_files(made);
         return code;
     }
-    add_default_rules(every_drive_rules);
+    if (!add_default_rules(every_drive_rules)) {
+        remove_history_files(made);
+        return ISAM_WRITE_ERROR;
+    }
     // A drive that had a record before keeps it; its new history still
     // learns the root name that ties it to that record.
     find_drive_record();
@@ -128,28 +135,40 @@ int create_history() {
         reopen_catalog_file(file_dir_names);
         reopen_catalog_file(file_history_index);
     }
-    if (catalog_state().server_drive) add_default_rules(server_drive_rules);
+    if (catalog_state().server_drive && !add_default_rules(server_drive_rules)) {
+        remove_history_files(made);
+        return ISAM_WRITE_ERROR;
+    }
     close_history();
     return open_history(0) == 0 ? 0 : 1;
 }
 
-void add_default_rule(const char* dir, const char* starname, std::int32_t checkpoint, std::int32_t save,
+bool add_default_rule(const char* dir, const char* starname, std::int32_t checkpoint, std::int32_t save,
                       std::int32_t migrate) {
+    CatalogWrite write({file_dir_names, file_rules, file_history_index});
+    if (!write.ready()) return false;
     RuleRecord rule;
+    std::uint16_t number = 0;
     rule.dir = dir_number(dir);
+    // A directory that could not be recorded takes no rule.
+    if (find_unrecorded_dir(dir, &number)) return false;
     to_name_field(starname, rule.starname);
     rule.specificity = static_cast<std::int16_t>(starname_specificity(starname));
     rule.checkpoint = checkpoint;
     rule.save = save;
     rule.migrate = migrate;
     std::uint32_t pos = isam_new_record(file_rules);
-    if (pos == 0) check_isam(isam_error());
+    if (pos == 0) {
+        check_isam(isam_error());
+        return false;
+    }
     std::uint8_t bytes[rule_record_size];
     encode_rule_record(rule, bytes);
     check_isam(isam_write_record(file_rules, pos, bytes));
     std::uint8_t key[key_rule_size];
     rule_key(rule, false, key);
     check_isam(isam_add_key(key_rule, key, pos, 0));
+    return write.finish();
 }
 
 int starname_specificity(const char* starname) {

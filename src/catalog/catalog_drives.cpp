@@ -3,6 +3,7 @@
 
 #include "catalog/catalog_keys.h"
 #include "catalog/catalog_state.h"
+#include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_path.h"
@@ -24,7 +25,8 @@ std::uint32_t find_drive_key(int number) {
     return isam_find_equal(key_drive, key);
 }
 
-int create_drive_record(int number) {
+// The record made in memory for the archive drive, numbered n.
+void fresh_drive_record(int number) {
     CatalogState& s = catalog_state();
     DriveRecord& d = s.drive_record;
     d = DriveRecord();
@@ -37,39 +39,34 @@ int create_drive_record(int number) {
         d.kind = drive_kind_server;
         std::memcpy(d.server, s.server, sizeof d.server);
     }
+    s.drive_position = 0;
+}
+
+// Stores the record in memory under key 7 and registers the drive's root name.
+void store_drive_record(int number) {
+    CatalogState& s = catalog_state();
     std::uint32_t pos = isam_new_vrecord(file_workstation, drive_record_size);
-    if (pos == 0) check_isam(isam_error());
+    if (pos == 0) {
+        check_isam(isam_error());
+        return;
+    }
     std::uint8_t key[key_drive_size];
     number_key(static_cast<std::uint16_t>(number), key);
     check_isam(isam_add_key(key_drive, key, pos, 0));
     std::uint8_t bytes[drive_record_size];
-    encode_drive_record(d, bytes);
+    encode_drive_record(s.drive_record, bytes);
     check_isam(isam_write_vrecord(file_workstation, pos, bytes, drive_record_size));
     s.drive_position = pos;
-    reopen_catalog_file(file_workstation);
-    reopen_catalog_file(file_workstation_index);
-
-    register_drive_root();
-    reopen_catalog_file(file_dir_names);
-    reopen_catalog_file(file_history_index);
-    return number;
-}
-
-}  // namespace
-
-bool register_drive_root() {
     char root[dir_record_buffer_size];
-    drive_root_name(catalog_state().drive_record, root, sizeof root);
-    std::uint16_t number;
-    if (find_dir_entry(root, &number)) return false;
+    drive_root_name(s.drive_record, root, sizeof root);
     dir_number(root);
-    return true;
 }
 
-int find_drive_record() {
+// The drive number of the archive drive's record among those on disk (read
+// into memory), or minus the first number without a record.
+int scan_drive_records(bool tell) {
     CatalogState& s = catalog_state();
     DriveRecord& d = s.drive_record;
-    if (d.number != 0 && d.letter == s.drive && std::strcmp(d.label, s.label) == 0) return d.number;
     int n = 1;
     for (;; ++n) {
         std::uint32_t pos = find_drive_key(n);
@@ -81,9 +78,51 @@ int find_drive_record() {
             d.letter = s.drive;  // the record on disk keeps its letter
             return n;
         }
-        if (s.server_drive && d.kind != drive_kind_server && d.protection != 0) catalog_message(814);
+        if (tell && s.server_drive && d.kind != drive_kind_server && d.protection != 0) catalog_message(814);
     }
-    return create_drive_record(n);
+    return -n;
+}
+
+}  // namespace
+
+bool register_drive_root() {
+    char root[dir_record_buffer_size];
+    drive_root_name(catalog_state().drive_record, root, sizeof root);
+    std::uint16_t number;
+    if (find_dir_entry(root, &number)) return false;
+    dir_number(root);   // a catalog write of its own
+    return true;
+}
+
+int find_drive_record() {
+    CatalogState& s = catalog_state();
+    DriveRecord& d = s.drive_record;
+    if (d.number != 0 && d.letter == s.drive && std::strcmp(d.label, s.label) == 0) return d.number;
+    int n = scan_drive_records(true);
+    if (n > 0) return n;
+    n = -n;
+    {
+        // Made inside a write, which finds a record another program made meanwhile.
+        CatalogWrite write({file_workstation, file_workstation_index, file_dir_names, file_history_index});
+        if (write.ready()) {
+            int again = scan_drive_records(false);
+            if (again > 0) return again;
+            n = -again;
+            fresh_drive_record(n);
+            store_drive_record(n);
+            if (write.finish()) {
+                reopen_catalog_file(file_workstation);
+                reopen_catalog_file(file_workstation_index);
+                reopen_catalog_file(file_dir_names);
+                reopen_catalog_file(file_history_index);
+                return n;
+            }
+        }
+    }
+    // Not recorded: the drive is known by this record for this run only.
+    forget_dir_numbers();
+    fresh_drive_record(n);
+    return n;
 }
 
 int use_drive_record(int number) {

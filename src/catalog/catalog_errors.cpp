@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include "catalog/catalog_state.h"
+#include "catalog/catalog_write.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_error.h"
 #include "platform/isam/isam.h"
@@ -33,11 +34,14 @@ int isam_message_number(int code) {
     case ISAM_CANNOT_CREATE_DATA: return 803;
     case ISAM_INDEX_EXISTS:
     case ISAM_DATA_EXISTS: return 802;
+    case ISAM_BUSY: return 818;
     default: return unexpected_error_base + code;
     }
 }
 
 void check_isam(int code) {
+    // A write that fails inside a catalog write is told and undone by it.
+    if (note_catalog_write_error(code)) return;
     int number = isam_message_number(code);
     if (number == 0) return;
     if (number == 803)

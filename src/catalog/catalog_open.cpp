@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "catalog/catalog_state.h"
+#include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
+#include "catalog/unrecorded_dirs.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_path.h"
@@ -69,6 +71,7 @@ void close_catalogs() {
 int open_history(char letter) {
     CatalogState& s = catalog_state();
     forget_dir_numbers();
+    forget_unrecorded_dirs();
     if (letter) {
         int n = letter >= 'a' && letter <= 'z' ? letter - 'a' + 1 : letter - 'A' + 1;
         if (n < 1 || n > 26 || select_drive(n) != 0) return 812;
@@ -91,6 +94,7 @@ void close_history() {
                                 file_dir_names, file_file_sets};
     for (int file : order) isam_close(file, 0);
     forget_dir_numbers();
+    forget_unrecorded_dirs();
     catalog_state().drive = 0;
 }
 
@@ -104,12 +108,20 @@ void reopen_catalog_file(int file) {
     check_catalog(open_catalog_file(file));
 }
 
-void save_configuration(std::uint16_t status) {
+bool save_configuration(std::uint16_t status) {
     CatalogState& s = catalog_state();
     s.config.status = status;
     std::uint8_t bytes[config_record_size];
     encode_config_record(s.config, bytes);
     std::memcpy(s.config.raw, bytes, config_record_size);
-    check_isam(isam_write_vrecord(file_workstation, config_record_position, bytes, config_record_size));
+    bool saved = false;
+    {
+        CatalogWrite write({file_workstation});
+        if (write.ready()) {
+            check_isam(isam_write_vrecord(file_workstation, config_record_position, bytes, config_record_size));
+            saved = write.finish();
+        }
+    }
     reopen_catalog_file(file_workstation);
+    return saved;
 }

@@ -56,24 +56,59 @@ bool catalog_file_exists(const char* dos_path) {
     return dos_get_attributes(dos_path, &attributes) == 0 && !(attributes & DA_DIRECTORY);
 }
 
-int open_catalog_file(int file) {
-    const char* name = nullptr;
-    bool workstation = file == file_workstation || file == file_workstation_index;
+namespace {
+
+// The name of a catalog file by number ("\ASDB.RVK"), nullptr for none; whether
+// it belongs to the Workstation Catalog.
+const char* file_name_of(int file, bool* workstation) {
+    *workstation = file == file_workstation || file == file_workstation_index;
     switch (file) {
-    case file_workstation: name = name_workstation; break;
-    case file_workstation_index: name = name_workstation_index; break;
-    case file_dir_names: name = name_dir_names; break;
-    case file_rules: name = name_rules; break;
-    case file_copies: name = name_copies; break;
-    case file_file_records: name = name_file_records; break;
-    case file_file_sets: name = name_file_sets; break;
-    case file_history_index: name = name_history_index; break;
-    default: return ISAM_BAD_FILE_NUMBER;
+    case file_workstation: return name_workstation;
+    case file_workstation_index: return name_workstation_index;
+    case file_dir_names: return name_dir_names;
+    case file_rules: return name_rules;
+    case file_copies: return name_copies;
+    case file_file_records: return name_file_records;
+    case file_file_sets: return name_file_sets;
+    case file_history_index: return name_history_index;
+    default: return nullptr;
     }
+}
+
+}  // namespace
+
+void catalog_file_dir(int file, char* out, int size) {
+    bool workstation = false;
+    file_name_of(file, &workstation);
+    if (workstation)
+        std::snprintf(out, static_cast<std::size_t>(size), "%s", state.dir);
+    else
+        std::snprintf(out, static_cast<std::size_t>(size), "%c:\\OVX", state.drive ? state.drive : '?');
+}
+
+void catalog_file_name(int file, char* out, int size) {
+    bool workstation = false;
+    const char* name = file_name_of(file, &workstation);
+    char dir[catalog_path_size + 8];
+    catalog_file_dir(file, dir, sizeof dir);
+    std::snprintf(out, static_cast<std::size_t>(size), "%s%s", dir, name ? name : "");
+}
+
+int open_catalog_file(int file) {
+    bool workstation = false;
+    const char* name = file_name_of(file, &workstation);
+    if (!name) return ISAM_BAD_FILE_NUMBER;
     const char* dos = workstation ? catalog_path(name) : history_path(name);
     std::string host = catalog_host_path(dos);
     if (host.empty()) return ISAM_CANNOT_OPEN;
     int mode = workstation ? ISAM_SHARED | ISAM_PERMANENT : ISAM_SHARED;
     isam_open(file, host.c_str(), mode);
-    return isam_error();
+    int code = isam_error();
+    // A write another program left unfinished was undone on opening.
+    if (code == 0 && isam_rolled_back(file)) {
+        char shown[catalog_path_size + 16];
+        catalog_file_name(file, shown, sizeof shown);
+        catalog_message(817, {shown});
+    }
+    return code;
 }

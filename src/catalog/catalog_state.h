@@ -35,8 +35,12 @@ std::string catalog_host_path(const char* dos_path);
 bool catalog_file_exists(const char* dos_path);
 
 // Opens a catalog file by number with its own name and mode: 0 or the kit's
-// error number.
+// error number. A write left unfinished in it is undone, with notice 817.
 int open_catalog_file(int file);
+// The DOS name of a catalog file by number ("C:\OVX\AVPA.RVK"; the Archive
+// History's on the archive drive), and the directory it lies in.
+void catalog_file_name(int file, char* out, int size);
+void catalog_file_dir(int file, char* out, int size);
 
 // Registers the root name of the drive record in memory in the Archive
 // History that is open when it is not there yet; true when it was added now.

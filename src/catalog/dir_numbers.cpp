@@ -25,8 +25,11 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/catalog_write.h"
 #include "catalog/dir_records.h"
+#include "catalog/history_records.h"
 #include "catalog/report.h"
+#include "catalog/unrecorded_dirs.h"
 #include "platform/isam/isam.h"
 
 namespace {
@@ -38,7 +41,7 @@ static_assert(dir_record_buffer_size == dir_name_buffer_size);
 constexpr int disk_probe_steps = 16;
 
 // A registration when every number holds a directory.
-constexpr int message_history_full = 815;
+constexpr int message_history_full = 819;
 
 constexpr int table_size = 1 << 16;
 // Slots of the index by path: twice the numbers there are, so that a search
@@ -204,6 +207,33 @@ R guarded(F f, R fallback) {
     }
 }
 
+// A new path is registered inside a catalog write, probed again once the
+// write holds the files, so that what another program registered meanwhile is
+// found. A path the catalog cannot record keeps, for this run only, the number
+// it would have had.
+std::uint16_t record_path(const char* path, std::uint16_t h) {
+    std::uint16_t number = 0;
+    if (find_unrecorded_dir(path, &number)) return number;
+    {
+        CatalogWrite write({file_dir_names, file_history_index});
+        if (write.ready()) {
+            // Another program may have taken the number meanwhile.
+            Probe again = guarded([&] { return probe(path, &h); }, Probe::no_memory);
+            if (again == Probe::free) guarded([&] { register_path(path, h); return true; }, false);
+            if (again == Probe::exhausted) storage_message(severity_own, message_history_full);
+            if ((again == Probe::free || again == Probe::found) && write.finish()) return h;
+        }
+    }
+    forget_dir_numbers();
+    char parent[dir_path_max + 1];
+    std::uint16_t up = 0;
+    if (path[0] && path[1]) {
+        dir_parent(path, parent, sizeof parent);
+        up = dir_number(parent);
+    }
+    return remember_unrecorded_dir(path, h, up);
+}
+
 }  // namespace
 
 void forget_dir_numbers() { known = Known(); }
@@ -219,8 +249,7 @@ std::uint16_t dir_number(const char* path) {
     case Probe::found:
         return h;
     case Probe::free:
-        guarded([&] { register_path(path, h); return true; }, false);
-        return h;
+        return record_path(path, h);
     case Probe::exhausted:
         storage_message(severity_own, message_history_full);
         break;

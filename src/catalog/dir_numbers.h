@@ -7,7 +7,7 @@
 // number comes from path_hash; a collision is resolved by probing, so the
 // number of a path never changes once it is registered. Every kit failure here
 // is fatal through check_isam. A registration in a history whose every number
-// is taken ends the program with message 815, "Archive History is full".
+// is taken ends the program with message 819, "Archive History is full".
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,7 @@ bool probe_ended(std::uint16_t h, int k);
 
 // The directory number of path, registering the path (and every parent it
 // lacks) when it has none. Every registration goes through here. 0 after
-// message 815 or 771 (when the reporter lets the program go on).
+// message 819 or 771 (when the reporter lets the program go on).
 std::uint16_t dir_number(const char* path);
 
 // The directory number of path, or 0 when the path is not registered; nothing

@@ -4,6 +4,7 @@
 #include "program/startup_parts.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstring>
 
 #include "platform/dos/critical.h"
@@ -56,6 +57,9 @@ int ask_question(const CriticalError& error)
 
 void install_handlers()
 {
+    // A file grown past the size limit is a write that fails and is told,
+    // not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     set_critical_error_flag(0);
     set_break_flag(0);
     set_critical_handler(ask_question);

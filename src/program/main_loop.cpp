@@ -36,7 +36,7 @@ int prepare()
     // a prompt: there every key typed or pasted counts, so ".." stays "..".
     if (!active_editor())
         while (ki_chk() == key) read_key();
-    set_critical_error_flag(0);
+    new_critical_operation();
     csr_hide();
     return key;
 }

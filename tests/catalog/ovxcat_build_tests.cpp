@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -121,7 +122,7 @@ const char* small_workstation =
     "copy \\DOCS\\A.TXT save set=1\n"
     "copy \\DOCS\\A.TXT save set=1 modified=1994-01-01 size=90\n";
 
-void patch(const std::string& file, long offset, std::initializer_list<std::uint8_t> bytes) {
+void patch(const std::string& file, long offset, const std::vector<std::uint8_t>& bytes) {
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(offset);
     for (std::uint8_t b : bytes) f.put(static_cast<char>(b));
@@ -155,18 +156,22 @@ TEST_F(OvxcatBuild, DumpShowsWhatRecordsMean) {
 }
 
 // Damage that the container format cannot see is found by the catalog's own
-// checks.
+// checks, and damage the kit opens all the same by the container's.
 TEST_F(OvxcatBuild, CheckFindsBrokenCatalogInvariants) {
     const struct {
         const char* file;
         long offset;  // the first record of each file
-        std::initializer_list<std::uint8_t> bytes;
+        std::vector<std::uint8_t> bytes;
         const char* fault;
     } cases[] = {
         {"AVFS.RVK", 140 + 20, {0x00, 0x7F, 0, 0}, "is not readable"},       // save chain into nowhere
         {"AVFH.RVK", 128 + 12, {128, 0, 0, 0}, "copy chain does not end"},    // the oldest copy points to itself
         {"AVFC.RVK", 144 + 14, {9, 0}, "key 19 does not match the record"},  // specificity changed
         {"AVPA.RVK", 512 + 6 + 3, {'X'}, "key 18"},                          // a directory renamed
+        // Key 18's header block zeroed: the index still opens, key 18 undefined.
+        {"AVNX.RVK", 64, std::vector<std::uint8_t>(64, 0), "key 18 has length 0"},
+        // A fixed-length file's node size other than 0.
+        {"AVFS.RVK", 2, {1, 0}, "node size 1 of a fixed-length file"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir + "/out");

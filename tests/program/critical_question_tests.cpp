@@ -67,7 +67,7 @@ TEST_F(CriticalQuestion, AnswersAndTheScreenComesBack)
     for (const Case& c : cases) {
         type(c.keys);
         const long bells = screen_bell_count();
-        set_critical_error_flag(0);
+        new_critical_operation();   // each case is a key of the main loop of its own
         EXPECT_EQ(raise_critical_error('C', false), c.retried) << c.keys;
         EXPECT_EQ(critical_error_flag(), c.flag) << c.keys;
         EXPECT_EQ(last_answer, c.answer) << c.keys;

@@ -254,7 +254,7 @@ TEST_F(DirNumbersDeathTest, ARegistrationInAFullHistoryEndsWithItsOwnMessage) {
             install_message_handler(print_message);
             dir_number("\\NEW");
         },
-        ::testing::ExitedWithCode(0), "815: Archive History is full! 65521 directories is the most it holds.");
+        ::testing::ExitedWithCode(0), "819: Archive History is full! 65521 directories is the most it holds.");
 }
 
 TEST_F(DirNumbersDeathTest, APathTooLongToStoreIsACallersMistake) {

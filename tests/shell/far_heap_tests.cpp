@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "shell/far_heap.h"
 
@@ -21,6 +23,13 @@ TEST(FarAlloc, GivesZeroFilledBlocks)
 TEST(FarAllocDeathTest, ExhaustionEndsTheProgramWithCodeOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Under AddressSanitizer an allocation it cannot make ends the process
+    // unless it is told to return a null, as the C library does; the death
+    // test starts this program again, which reads it then.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string with_null = std::string(options ? options : "") + (options && *options ? ":" : "") +
+                            "allocator_may_return_null=1";
+    setenv("ASAN_OPTIONS", with_null.c_str(), 1);
     EXPECT_EXIT(far_alloc(SIZE_MAX / 2), ::testing::ExitedWithCode(1), "");
 }
 

@@ -27,7 +27,7 @@ TEST(MessageTable, EveryNumberHasItsTextsAndSeverity) {
         {811, "Internal error;", nullptr, severity_fatal},
         {813, "Previous processing error.  ", "Use ZEVEZERI to recover!", severity_fatal},
         {814, "Use Utility/Configure menu to delete & reinstall network drive.", nullptr, severity_notice},
-        {815, "Archive History is full!", "65521 directories is the most it holds.", severity_fatal},
+        {819, "Archive History is full!", "65521 directories is the most it holds.", severity_fatal},
         {903, "%s", "is not a valid starname.", severity_notice},
         {925, "Cannot open output file", "PRN", severity_notice},
         {945, "You cannot change the archive media type.", nullptr, severity_notice},

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/catalog_files.h"
@@ -113,6 +114,11 @@ void check_history(Checker& c, const std::string& dir) {
             for (const auto& g : files) isam_close(g.number, 0);
             return;
         }
+    // Every key the catalog uses is defined with its length.
+    for (auto [keyno, length] : {std::pair{key_dir, key_dir_size}, {key_dir_child, key_dir_child_size},
+                                 {key_rule, key_rule_size}, {key_file, key_file_size}, {key_file_set, key_file_set_size}})
+        if (isam_key_length(keyno) != length)
+            c.fault("key " + num(keyno) + " has length " + num(isam_key_length(keyno)) + ", not " + num(length));
     std::map<std::uint16_t, std::string> paths;
     check_dirs(c, &paths);
 
@@ -180,6 +186,13 @@ void check_workstation(Checker& c, const std::string& dir) {
     }
     if (!read_v(config_record_size, config_record_position, [](const std::uint8_t*) {}))
         c.fault("no 272-byte configuration record at 518");
+    for (auto [keyno, length] : {std::pair{key_drive, key_drive_size}, {key_protected, key_protected_size},
+                                 {key_active_rotation, key_active_rotation_size}, {key_volume, key_volume_size},
+                                 {key_volume_contents, key_volume_contents_size}, {key_volume_name, key_volume_name_size}})
+        if (isam_key_length(keyno) != length)
+            c.fault("key " + num(keyno) + " has length " + num(isam_key_length(keyno)) + ", not " + num(length));
+    // Key 10's length is its creator's; it is there all the same.
+    if (isam_key_length(key_rotation) == 0) c.fault("key 10 is not defined");
     for (int keyno : {key_drive, key_protected}) {
         each_key(keyno, [&](const std::uint8_t* key, IsamPos pos) {
             DriveRecord d;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_write.h"
 #include "catalog/catalog_keys.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/history_records.h"
@@ -211,6 +212,9 @@ int write_history(const CatalogFixture& fx, const FxDrive& d, std::string* error
         *error = std::string("cannot create the Archive History of drive ") + d.letter;
         return 1;
     }
+    // The drive's whole history as one write.
+    CatalogWrite write({file_workstation, file_workstation_index, file_dir_names, file_rules, file_copies,
+                        file_file_records, file_file_sets, file_history_index});
     if (d.protect) protect_drive(d.protect);
     DirNumbers numbers;
     for (const std::string& dir : d.dirs) number_of_dir(numbers, dir);
@@ -222,6 +226,10 @@ int write_history(const CatalogFixture& fx, const FxDrive& d, std::string* error
     }
     for (const FxFileSet& s : d.sets) write_file_set(fx, d, s, drive_record().number);
     for (const FxRecord& r : d.records) write_record(fx, d, numbers, r);
+    if (!write.finish()) {
+        *error = std::string("cannot write the Archive History of drive ") + d.letter;
+        return 1;
+    }
     return 0;
 }
 
@@ -259,7 +267,14 @@ int write_catalog_fixture(const CatalogFixture& fx, const std::string& host_dir,
     }
     set_catalog_dir((std::string(1, fx.workstation) + ":\\OVX").c_str());
     open_workstation_catalog();
-    for (const FxTape& t : fx.tapes) write_tape(fx, t);
+    {
+        CatalogWrite write({file_workstation, file_workstation_index});
+        for (const FxTape& t : fx.tapes) write_tape(fx, t);
+        if (!write.finish()) {
+            *error = "cannot write the tapes into the Workstation Catalog";
+            return 1;
+        }
+    }
     for (const FxDrive& d : fx.drives)
         if (d.history && write_history(fx, d, error) != 0) return 1;
     close_catalogs();

@@ -17,6 +17,8 @@ const Verb verbs[] = {
     {"drive", "DESCRIPTION-FILE HOSTDIR", "lay out one drive from a description", verb_drive},
     {"dump", "FILE...", "the headers, records and keys of catalog files", verb_dump},
     {"check", "FILE...", "check catalog files; one line per fault", verb_check},
+    {"repair", "DIR", "repair the catalog files in the host directory DIR, keeping copies of what it changes",
+     verb_repair},
     {nullptr, nullptr, nullptr, nullptr},
 };
 

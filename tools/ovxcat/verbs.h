@@ -16,3 +16,4 @@ int verb_dump(int argc, char** argv);
 int verb_check(int argc, char** argv);
 int verb_init(int argc, char** argv);
 int verb_build(int argc, char** argv);
+int verb_repair(int argc, char** argv);

@@ -4,6 +4,12 @@
 // question on a cleared screen, restores the screen); Retry repeats the
 // operation, any other answer fails it and sets the critical-error flag to -1.
 // Without a handler the operation fails and sets the flag.
+//
+// The question is asked once per operation of the user (a key of the main
+// loop): once it was answered with anything but Retry, every later critical
+// error of the same operation fails at once, as for a drive that is not
+// ready, so that a drive that has gone costs one question and the user can
+// always leave in a few keys.
 #pragma once
 
 enum CriticalAnswer { CRIT_IGNORE = 0, CRIT_RETRY = 1, CRIT_ABORT = 2, CRIT_FAIL = 3 };
@@ -28,6 +34,9 @@ void set_critical_error_flag(int value);
 // The letter of the drive whose critical error set the flag last (0 before
 // any), so that whoever tests the flag can name the drive that failed.
 char critical_error_drive();
+// A new operation begins (the main loop, after each key): the flag is cleared
+// and the next critical error asks its question again.
+void new_critical_operation();
 
 // True for the host errno values that raise a critical error.
 bool is_critical_errno(int host_errno);

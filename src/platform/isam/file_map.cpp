@@ -24,6 +24,8 @@ int map_fd(FileMap* m, int fd, bool writable) {
     m->base = static_cast<std::uint8_t*>(p);
     m->size = static_cast<std::uint64_t>(st.st_size);
     m->writable = writable;
+    m->device = static_cast<std::uint64_t>(st.st_dev);
+    m->inode = static_cast<std::uint64_t>(st.st_ino);
     return 0;
 }
 
@@ -78,4 +80,59 @@ void map_close(FileMap* m) {
     if (m->base) munmap(m->base, map_reserve);
     if (m->fd >= 0) close(m->fd);
     *m = FileMap{};
+}
+
+int map_refresh_size(FileMap* m) {
+    struct stat st;
+    if (fstat(m->fd, &st) != 0) return errno;
+    m->size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+}
+
+int map_truncate(FileMap* m, std::uint64_t size) {
+    if (ftruncate(m->fd, static_cast<off_t>(size)) != 0) return errno;
+    m->size = size;
+    return 0;
+}
+
+std::uint8_t* map_private_view(const FileMap* m) {
+    void* p = mmap(nullptr, map_reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_NORESERVE, m->fd, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+}
+
+void map_drop_view(std::uint8_t* view) {
+    if (view) munmap(view, map_reserve);
+}
+
+void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to) {
+    static const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    std::uint64_t first = from / page * page, last = (to + page - 1) / page * page;
+    if (view && last > first) madvise(view + first, last - first, MADV_DONTNEED);
+}
+
+int map_lock(FileMap* m, MapLock how, std::uint64_t byte) {
+    if (!m->locks) return 0;
+    struct flock fl {};
+    fl.l_type = how == MapLock::shared ? F_RDLCK : how == MapLock::exclusive ? F_WRLCK : F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(byte);
+    fl.l_len = 1;
+    for (;;) {
+        if (fcntl(m->fd, F_OFD_SETLK, &fl) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return EAGAIN;
+        if (errno == EBADF) return EBADF;
+        m->locks = false;   // ENOLCK, EINVAL, EOPNOTSUPP: no locks here
+        return 0;
+    }
+}
+
+bool map_held_elsewhere(FileMap* m, std::uint64_t byte) {
+    if (!m->locks) return false;
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(byte);
+    fl.l_len = 1;
+    return fcntl(m->fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }

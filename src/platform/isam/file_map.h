@@ -8,9 +8,12 @@
 
 struct FileMap {
     int fd = -1;
-    std::uint8_t* base = nullptr;
+    std::uint8_t* base = nullptr;   // the shared mapping: what every program sees
     std::uint64_t size = 0;
     bool writable = false;
+    bool locks = true;              // the file system takes byte-range locks
+    std::uint64_t device = 0, inode = 0;   // the order locks are taken in
+    std::int64_t pending_seen = 0;         // when the pending byte was last found free (steady clock, ns)
 };
 
 enum class MapOpen { existing, create };
@@ -27,3 +30,31 @@ int map_grow(FileMap* m, std::uint64_t new_size);
 // Puts everything written through the mapping on disk; 0 or the host errno.
 int map_sync(FileMap* m);
 void map_close(FileMap* m);
+// The file's size as the host has it now (another program may have grown it).
+int map_refresh_size(FileMap* m);
+// Cuts the file back to `size` bytes (what it was before a write that is undone).
+int map_truncate(FileMap* m, std::uint64_t size);
+
+// A private view of the whole file: reads see the file until a page is written,
+// writes stay in this process. nullptr when the host refuses.
+std::uint8_t* map_private_view(const FileMap* m);
+void map_drop_view(std::uint8_t* view);
+// The pages of bytes [from, to) of a view go back to what the file holds.
+void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to);
+
+// The bytes every program of the suite locks, the last two a 32-bit position
+// can name (never read or written, so that the locks name the file and nothing
+// in it). A reader holds the file byte shared for one operation; a writer holds
+// it exclusively for its write. A writer takes the pending byte first, and no
+// reader starts while it is held, so that readers coming one after another
+// never keep a writer waiting for ever.
+constexpr std::uint64_t lock_byte = 0xFFFFFFFFu;
+constexpr std::uint64_t pending_byte = 0xFFFFFFFEu;
+enum class MapLock { shared, exclusive, release };
+// Takes (or releases) a lock without waiting: 0, EAGAIN when another opening
+// holds it, EBADF for an exclusive lock on a file open for reading only, or
+// the host errno. A file system that takes no locks answers 0 and leaves
+// m->locks false, and every later call is 0 at once.
+int map_lock(FileMap* m, MapLock how, std::uint64_t byte = lock_byte);
+// Whether another opening holds the byte exclusively.
+bool map_held_elsewhere(FileMap* m, std::uint64_t byte);

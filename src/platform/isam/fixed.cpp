@@ -31,7 +31,7 @@ int check_position(const Container& c, IsamPos pos) {
 bool in_delete_chain(const Container& c, IsamPos pos) {
     const IsamHeader& h = c.hd.blocks[0];
     std::uint64_t slots = (h.logical_end - c.hd.area) / h.record_length + 1;
-    for (IsamPos at = h.delete_chain; at != 0 && slots-- > 0; at = get_u32(c.map.base + at + 1)) {
+    for (IsamPos at = h.delete_chain; at != 0 && slots-- > 0; at = get_u32(c.base + at + 1)) {
         if (at == pos) return true;
         if (check_position(c, at) != 0) return false;
     }
@@ -43,63 +43,60 @@ bool in_delete_chain(const Container& c, IsamPos pos) {
 IsamPos isam_new_record(int file) {
     Container* c = data_file(file, isam_kind_fixed);
     if (!c) return 0;
-    UpdateScope update(*c);
-    if (int r = update.start()) {
-        set_error(r);
-        return 0;
-    }
-    IsamHeader& h = c->hd.blocks[0];
-    IsamPos pos = h.delete_chain;
-    if (pos != 0) {
-        if (check_position(*c, pos) != 0) return no_position(ISAM_CHAIN_DAMAGED);
-        IsamPos next = get_u32(c->map.base + pos + 1);
-        if (next == pos || c->map.base[pos] != free_mark) return no_position(ISAM_CHAIN_DAMAGED);
-        h.delete_chain = next;
-    } else if (int r = carve(*c, h.record_length, &pos)) {
-        set_error(r);
-        return 0;
-    }
-    ++h.record_count;
-    put_block(*c, 0);
-    set_error(0);
-    return pos;
+    return changing_op(*c, IsamPos{0}, [&]() -> IsamPos {
+        IsamHeader& h = c->hd.blocks[0];
+        IsamPos pos = h.delete_chain;
+        if (pos != 0) {
+            if (check_position(*c, pos) != 0) return no_position(ISAM_CHAIN_DAMAGED);
+            IsamPos next = get_u32(c->base + pos + 1);
+            if (next == pos || c->base[pos] != free_mark) return no_position(ISAM_CHAIN_DAMAGED);
+            h.delete_chain = next;
+        } else if (int r = carve(*c, h.record_length, &pos)) {
+            return no_position(r);
+        }
+        ++h.record_count;
+        put_block(*c, 0);
+        set_error(0);
+        return pos;
+    });
 }
 
 int isam_free_record(int file, IsamPos pos) {
     Container* c = data_file(file, isam_kind_fixed);
     if (!c) return isam_error();
-    if (int r = check_position(*c, pos)) return fail(r);
-    IsamHeader& h = c->hd.blocks[0];
-    if (pos == h.delete_chain) return fail(ISAM_FREED_TWICE);
-    if (c->map.base[pos] == free_mark && in_delete_chain(*c, pos)) return fail(ISAM_FREED_TWICE);
-    UpdateScope update(*c);
-    if (int r = update.start()) return fail(r);
-    std::uint8_t* p = c->map.base + pos;
-    p[0] = free_mark;
-    put_u32(p + 1, h.delete_chain);
-    h.delete_chain = pos;
-    if (h.record_count > 0) --h.record_count;
-    put_block(*c, 0);
-    return set_error(0);
+    return changing_status(*c, [&] {
+        if (int r = check_position(*c, pos)) return set_error(r);
+        IsamHeader& h = c->hd.blocks[0];
+        if (pos == h.delete_chain) return set_error(ISAM_FREED_TWICE);
+        if (c->base[pos] == free_mark && in_delete_chain(*c, pos)) return set_error(ISAM_FREED_TWICE);
+        std::uint8_t* p = changed(*c, pos, 5);
+        p[0] = free_mark;
+        put_u32(p + 1, h.delete_chain);
+        h.delete_chain = pos;
+        if (h.record_count > 0) --h.record_count;
+        put_block(*c, 0);
+        return set_error(0);
+    });
 }
 
 int isam_read_record(int file, IsamPos pos, void* buffer) {
     Container* c = data_file(file, isam_kind_fixed);
     if (!c) return isam_error();
-    if (int r = check_position(*c, pos)) return fail(r);
-    std::memcpy(buffer, c->map.base + pos, c->hd.blocks[0].record_length);
-    return set_error(0);
+    return reading_status(*c, [&] {
+        if (int r = check_position(*c, pos)) return set_error(r);
+        std::memcpy(buffer, c->base + pos, c->hd.blocks[0].record_length);
+        return set_error(0);
+    });
 }
 
 int isam_write_record(int file, IsamPos pos, const void* buffer) {
     Container* c = data_file(file, isam_kind_fixed);
     if (!c) return isam_error();
-    if (int r = check_position(*c, pos)) return fail(r);
-    UpdateScope update(*c);
-    if (int r = update.start()) return fail(r);
-    std::memcpy(c->map.base + pos, buffer, c->hd.blocks[0].record_length);
-    c->written = true;
-    return set_error(0);
+    return changing_status(*c, [&] {
+        if (int r = check_position(*c, pos)) return set_error(r);
+        std::memcpy(changed(*c, pos, c->hd.blocks[0].record_length), buffer, c->hd.blocks[0].record_length);
+        return set_error(0);
+    });
 }
 
 int isam_record_length(int file) {

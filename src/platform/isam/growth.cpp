@@ -2,6 +2,8 @@
 // logical end; the physical end runs ahead by the growth step. The new size
 // is on the host file at once (the file's blocks are allocated before use), so
 // the close and reopen that commits it on other systems is not needed here.
+#include <cerrno>
+
 #include "platform/isam/kit.h"
 
 namespace {
@@ -14,7 +16,7 @@ void mark_slots(Container& c, std::uint64_t old_pe, std::uint64_t pe) {
     const IsamHeader& h = c.hd.blocks[0];
     std::uint64_t len = h.record_length, area = c.hd.area;
     std::uint64_t first = old_pe + 1 <= area ? area : area + (old_pe + 1 - area + len - 1) / len * len;
-    for (std::uint64_t s = first; s <= pe; s += len) c.map.base[s] = 0xFF;
+    for (std::uint64_t s = first; s <= pe; s += len) *changed(c, s, 1) = 0xFF;
 }
 
 // Pre-allocates by the growth step; false when the step does not apply or the
@@ -30,7 +32,7 @@ bool grow_by_step(Container& c, std::uint32_t size, std::uint64_t new_le) {
     while (pe < new_le) pe += step;
     if (pe > max_end || map_grow(&c.map, pe + 1) != 0) return false;
     if (h.kind == isam_kind_fixed) mark_slots(c, old_pe, pe);
-    c.map.base[pe] = 0xFF;
+    *changed(c, pe, 1) = 0xFF;
     h.physical_end = static_cast<std::uint32_t>(pe);
     return true;
 }
@@ -42,12 +44,13 @@ int carve(Container& c, std::uint32_t size, IsamPos* pos) {
     std::uint64_t start = std::uint64_t{h.logical_end} + 1;
     std::uint64_t new_le = start + size - 1;
     if (new_le > max_end) return ISAM_TOO_BIG;
+    if (!c.map.writable) return write_failure(EACCES, c);
     if (new_le > h.physical_end && !grow_by_step(c, size, new_le)) {
-        if (map_grow(&c.map, new_le + 1) != 0) return ISAM_WRITE_ERROR;
+        if (int r = map_grow(&c.map, new_le + 1)) return write_failure(r, c);
         h.physical_end = static_cast<std::uint32_t>(new_le);
     }
     // A file may end before its physical end (written by another program).
-    if (map_grow(&c.map, new_le + 1) != 0) return ISAM_WRITE_ERROR;
+    if (int r = map_grow(&c.map, new_le + 1)) return write_failure(r, c);
     h.logical_end = static_cast<std::uint32_t>(new_le);
     put_block(c, 0);
     *pos = static_cast<IsamPos>(start);

@@ -11,6 +11,15 @@
 // Positions are 0 for not found, end of index or failure.
 //
 // Paths are host paths. The kit is single-threaded and keeps no record locks.
+//
+// Files opened shared are changed by writes: a write locks the files it changes
+// against every other program, sees what others wrote before it, and lands
+// whole or not at all, however it is cut short (a journal beside each file
+// keeps what it overwrites until it has landed). Each changing call is a write
+// of its own, unless it comes between isam_begin_write and isam_end_write.
+// Reads of a shared file never see a write half made. A file opened unshared
+// is this program's alone: it is changed in place and marked as being updated
+// from its first change until it is closed.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +55,9 @@ constexpr int ISAM_FREED_TWICE = 32;
 constexpr int ISAM_NO_BUFFER = 33;
 constexpr int ISAM_WRITE_ERROR = 37;
 constexpr int ISAM_TOO_BIG = 39;           // file would exceed 32 bits
+constexpr int ISAM_NOT_IN_WRITE = 41;      // a change to a file the write in progress does
+                                           // not hold, or a file it holds closed
+constexpr int ISAM_BUSY = 42;              // another program held the file too long
 constexpr int ISAM_NODE_TOO_LARGE = 40;
 constexpr int ISAM_BAD_VERSION = 43;
 constexpr int ISAM_KEY_TOO_LONG = 45;      // key length 0 or above 64
@@ -65,6 +77,45 @@ constexpr int ISAM_ZERO_VPOSITION = 159;
 // The last call's error number.
 int isam_error();
 
+// Why the last write error (37) came, and in which file (its file number).
+constexpr int ISAM_CAUSE_FULL = 1;      // no space left on the disk, or over the quota
+constexpr int ISAM_CAUSE_TOO_BIG = 2;   // over the file-size limit
+constexpr int ISAM_CAUSE_IO = 3;        // the disk answered with an I/O error
+constexpr int ISAM_CAUSE_DENIED = 4;    // the file or its directory cannot be written
+constexpr int ISAM_CAUSE_BUSY = 5;      // another program held the file too long
+constexpr int ISAM_CAUSE_OTHER = 6;
+struct IsamWriteFailure {
+    int cause = 0;
+    int file = -1;
+};
+IsamWriteFailure isam_write_failure();
+
+// A write of several calls, over the files given by file or key number (every
+// file it changes and every shared file it reads). Writes may nest when the
+// inner one names only files the outer holds; the outermost end decides.
+// Between them a change of any other shared file is refused with 41, and the
+// first failure of a change (37) makes every later change fail the same way.
+// isam_end_write(1) commits: 0 when every change is on disk, else the error,
+// everything undone. isam_end_write(0) undoes the write.
+int isam_begin_write(const int* files, int count);
+int isam_end_write(int commit);
+bool isam_in_write();
+// A read of many calls over the files given: they stay locked shared, so
+// that no write lands in between and no call takes a lock of its own, until
+// isam_end_read. Writers wait meanwhile: keep it to one pass over the keys.
+// Reads nest; no write may begin inside one (41). 0, 42 or what refuses a file.
+int isam_begin_read(const int* files, int count);
+void isam_end_read();
+bool isam_in_read();
+// Whether the opening of `file` found a write cut short and undid it.
+bool isam_rolled_back(int file);
+// For tests: called at each step of a commit, so that a hook that ends the
+// process there shows what a kill at that point leaves. Steps: 1 every journal
+// on disk, 2 the super-journal on disk (several files), 3 the first file's new
+// bytes in place and synced, 4 every file's, 5 the write has happened, 6 the
+// marks cleared. nullptr: none.
+void isam_set_commit_hook(void (*hook)(int step));
+
 // Once, before anything else: node buffers, file numbers (1 .. 255), sectors
 // of 128 bytes per node (4). Nodes and records are read through one mapping of
 // each file, so every node is cached as long as the host keeps the file's
@@ -75,9 +126,12 @@ int isam_stop();
 
 // Opens a data or index file as file number `file` (an index with all its
 // member slots as file + 1 ...). Writes the mode into the header when it differs.
+// A file left by a write cut short is first put back as it was before that
+// write (isam_rolled_back tells), or made whole when the write had landed; a
+// file marked as being updated with no journal to undo it is refused (14).
 int isam_open(int file, const char* path, int mode);
 // Closes a data file or an index with its members; what was written is on disk
-// when it returns (fsync). The second argument is 0.
+// when it returns (fsync), and its journal is gone. The second argument is 0.
 int isam_close(int file, int how);
 
 // Create a file (refused when it exists) and leave it open as `file`.

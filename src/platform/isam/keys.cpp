@@ -43,7 +43,8 @@ IsamPos seek(int keyno, Seek how, const void* key, void* out) {
     Tree t;
     Slot* s = key_slot(keyno, &t);
     if (!s) return 0;
-    return guarded(IsamPos{0}, [&] {
+    return reading_op(*t.c, IsamPos{0}, [&] {
+        t = tree_of(*t.c, s->member);
         std::uint8_t got[isam_max_key];
         TreeHit hit = tree_seek(t, how, static_cast<const std::uint8_t*>(key), got);
         return found(*s, t, hit, got, out);
@@ -58,7 +59,8 @@ IsamPos step(int keyno, bool forward, void* out) {
         set_error(ISAM_NO_CURRENT_KEY);
         return 0;
     }
-    return guarded(IsamPos{0}, [&] {
+    return reading_op(*t.c, IsamPos{0}, [&] {
+        t = tree_of(*t.c, s->member);
         std::uint8_t got[isam_max_key];
         TreeHit from{1, s->cursor.leaf, s->cursor.index};
         TreeHit hit = tree_step(t, from, s->cursor.key, forward, got);
@@ -72,34 +74,35 @@ IsamPos step(int keyno, bool forward, void* out) {
 int isam_add_key(int keyno, const void* key, IsamPos pos, int how) {
     (void)how;
     Tree t;
-    if (!key_slot(keyno, &t)) return isam_error();
+    Slot* s = key_slot(keyno, &t);
+    if (!s) return isam_error();
     if (pos == 0) return fail(ISAM_ZERO_POSITION);
-    UpdateScope update(*t.c);
-    if (int r = update.start()) return fail(r);
-    std::uint8_t k[isam_max_key];
-    own_key(t, key, pos, k);
-    return guarded_status([&] { return set_error(tree_add(t, k, pos)); });
+    return changing_status(*t.c, [&] {
+        t = tree_of(*t.c, s->member);
+        std::uint8_t k[isam_max_key];
+        own_key(t, key, pos, k);
+        return set_error(tree_add(t, k, pos));
+    });
 }
 
 int isam_delete_key(int keyno, const void* key, IsamPos pos) {
     Tree t;
-    if (!key_slot(keyno, &t)) return isam_error();
-    UpdateScope update(*t.c);
-    if (int r = update.start()) return fail(r);
-    std::uint8_t k[isam_max_key];
-    own_key(t, key, pos, k);
-    return guarded_status([&] { return set_error(tree_remove(t, k, pos, true) ? 0 : ISAM_KEY_MISSING); });
+    Slot* s = key_slot(keyno, &t);
+    if (!s) return isam_error();
+    return changing_status(*t.c, [&] {
+        t = tree_of(*t.c, s->member);
+        std::uint8_t k[isam_max_key];
+        own_key(t, key, pos, k);
+        return set_error(tree_remove(t, k, pos, true) ? 0 : ISAM_KEY_MISSING);
+    });
 }
 
 IsamPos isam_delete_unique_key(int keyno, const void* key) {
     Tree t;
-    if (!key_slot(keyno, &t)) return 0;
-    UpdateScope update(*t.c);
-    if (int r = update.start()) {
-        set_error(r);
-        return 0;
-    }
-    return guarded(IsamPos{0}, [&] {
+    Slot* s = key_slot(keyno, &t);
+    if (!s) return 0;
+    return changing_op(*t.c, IsamPos{0}, [&] {
+        t = tree_of(*t.c, s->member);
         set_error(0);
         return tree_remove(t, static_cast<const std::uint8_t*>(key), 0, false);
     });
@@ -109,7 +112,8 @@ IsamPos isam_find_equal(int keyno, const void* key) {
     Tree t;
     Slot* s = key_slot(keyno, &t);
     if (!s) return 0;
-    return guarded(IsamPos{0}, [&] {
+    return reading_op(*t.c, IsamPos{0}, [&] {
+        t = tree_of(*t.c, s->member);
         std::uint8_t got[isam_max_key];
         TreeHit hit = tree_seek(t, Seek::ge, static_cast<const std::uint8_t*>(key), got);
         if (hit.pos != 0 && std::memcmp(got, key, static_cast<std::size_t>(t.k())) != 0) hit = TreeHit{};

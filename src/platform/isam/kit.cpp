@@ -22,6 +22,7 @@ struct ReleaseAtExit {
     ~ReleaseAtExit() {
         for (Slot& s : slots)
             if (s.c && s.member == 0) {
+                map_drop_view(s.c->view);
                 map_close(&s.c->map);
                 delete s.c;
             }
@@ -67,6 +68,7 @@ void tree_fault(int number) { throw TreeFault{number}; }
 
 int tree_fatal(int number) {
     ++fault_count;
+    mark_fault_damage();
     set_error(number);
     if (fatal_handler) {
         fatal_handler(number);
@@ -94,7 +96,7 @@ int isam_init(int buffers, int files, int sectors) {
 
 void prefetch_records(IsamPos pos) {
     for (const Container* c : data_files)
-        if (pos < c->map.size) __builtin_prefetch(c->map.base + pos);
+        if (pos < c->map.size) __builtin_prefetch(c->base + pos);
 }
 
 void note_open(Container* c, bool open) {
@@ -111,6 +113,11 @@ void compute_shapes(Container& c) {
 }
 
 void put_block(Container& c, int i) {
-    encode_header(c.hd.blocks[static_cast<std::size_t>(i)], c.map.base + isam_header_block * i);
-    c.written = true;
+    std::uint64_t at = std::uint64_t{isam_header_block} * static_cast<std::uint64_t>(i);
+    encode_header(c.hd.blocks[static_cast<std::size_t>(i)], changed(c, at, isam_header_block));
+}
+
+bool isam_rolled_back(int file) {
+    Slot* s = open_slot(file);
+    return s && s->c->rolled_back;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/isam/file_map.h"
@@ -10,14 +11,30 @@
 #include "platform/isam/headers.h"
 #include "platform/isam/isam.h"
 
+struct FileWrite;
+
 struct Container {
     FileMap map;
+    // Where the kit reads and writes: the file's shared mapping, or during a
+    // write of a shared opening its private view of the file (made at its
+    // first write and kept; after each write its changed pages go back to
+    // what the file holds).
+    std::uint8_t* base = nullptr;
+    std::uint8_t* view = nullptr;
     ContainerHeaders hd;
     std::vector<KeyShape> shapes;   // capacities of each block's key, computed once
+    std::vector<std::uint8_t> seen; // the header blocks as last read (shared openings)
+    std::string path;               // host path; the journal lies beside it
     int number = 0;        // file number of the host
-    bool updating = false; // first change of this opening made (mark set when unshared)
+    int owner = 0;         // process that opened it (a forked child only lets go)
+    bool shared = false;   // deny-none: every change is a locked, journaled write
+    bool updating = false; // unshared: first change of this opening made (mark set)
     bool written = false;  // something was written: sync on close
-    bool damaged = false;  // a change was left by a fault inside a tree: the mark stays
+    bool damaged = false;  // a change met a fault inside a tree: the mark stays
+    bool rolled_back = false;  // the opening found an unfinished write and undid it
+    int journal_fd = -1;   // this opening's journal, kept between its writes
+    bool read_held = false;  // locked shared by the read in progress (isam_begin_read)
+    FileWrite* write = nullptr;  // the write in progress that holds this file
 };
 
 // Where the last find on a key number stopped, for next and previous.
@@ -62,35 +79,93 @@ void prefetch_records(IsamPos pos);
 void note_open(Container* c, bool open);
 // Header block i of c written back into the file.
 void put_block(Container& c, int i);
-// Before the first change of an opening: an unshared opening puts the update
-// mark 99 on disk (synced), where it stays until the file is closed.
+// Before the first change of an unshared opening: the update mark 99 on disk
+// (synced), where it stays until the file is closed.
 int begin_update(Container& c);
 
-// Around each operation that changes a file, so that a process killed inside
-// it leaves a file the next opening refuses. start() is begin_update; on a
-// shared opening it also sets the mark 99 for this operation alone (in the
-// mapping, which outlives the process), and the scope's end writes the mark
-// back 0 on every return path: others open a shared file meanwhile, so it must
-// not stay marked between operations. After a fault inside a tree the change
-// is half done: the mark stays, through the close, and the fatal exit leaves
-// the process with it set.
-class UpdateScope {
+// ---- Writes (write.cpp) ----
+// Every change of a shared opening belongs to a write: the files it changes
+// are locked against every other program (an exclusive lock on each file's
+// lock byte, taken in one order by everyone), their headers are read again,
+// the kit works on a private view of each file, and the commit keeps what it
+// overwrites in a journal beside each file before the new bytes reach it (the
+// order in journal.h). A write spans calls between isam_begin_write and
+// isam_end_write; any other change is a write of its own. An unshared opening
+// is the only one with its files: it changes them in place, marked from its
+// first change to its close, as before.
+
+// The bytes [pos, pos + length) of c, about to change: noted for the write
+// that holds c (kept in its journal at commit); a pointer to them.
+std::uint8_t* changed(Container& c, std::uint64_t pos, std::uint64_t length);
+
+// Around each operation that changes a file.
+class ChangeScope {
 public:
-    explicit UpdateScope(Container& c) : c_(c) {}
-    ~UpdateScope();
-    UpdateScope(const UpdateScope&) = delete;
-    UpdateScope& operator=(const UpdateScope&) = delete;
-    int start();   // 0, or 37 (not writable, or the disk refused)
+    explicit ChangeScope(Container& c) : c_(c) {}
+    ~ChangeScope();
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+    // 0, or the error that refuses the change: 37 (not writable, the disk
+    // refused, another program held the file too long), 41 (a file the write
+    // in progress does not hold), or the error of a write that already failed.
+    int start();
+    // After the operation (its error number set): a write of its own is
+    // committed when the operation succeeded, else undone. 0, or 37 when the
+    // commit failed (and the change was undone).
+    int finish();
 
 private:
     Container& c_;
     bool started_ = false;
-    bool marked_ = false;
+    bool finished_ = false;
     int faults_ = 0;
 };
 
+// Around each operation that reads a shared opening outside a write that holds
+// it: a shared lock on the lock byte, so that no write is seen half made, and
+// the headers read again when another program changed them.
+class ReadScope {
+public:
+    explicit ReadScope(Container& c) : c_(c) {}
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+    int start();   // 0, 42 (the lock could not be had), or what refuses the headers
+
+private:
+    Container& c_;
+    bool locked_ = false;
+};
+
+// The locks of one file (file_map.h), waited for a while: 0, EAGAIN when another
+// program held them too long, or the host errno.
+int write_lock(FileMap& m);
+void write_unlock(FileMap& m);
+int read_lock(FileMap& m);
+void read_unlock(FileMap& m);
+
+// On opening: a journal beside the file, or the mark of an interrupted update,
+// is settled (the write undone, or its end made good). 0, or the error that
+// refuses the file (14: marked and nothing to undo it with).
+int settle_on_open(Container& c);
+// On closing a shared opening: its journal goes once the file is on disk.
+int settle_on_close(Container& c);
+// A write still open when the kit stops is undone.
+void abandon_write();
+// In a process forked from the one that began them: the write and read in
+// progress are let go of without a lock or a byte of the files touched, as
+// the open files and their locks are the parent's too.
+void forget_parents_writes();
+// Called with the fault's number before a fault inside a tree ends the program
+// or fails the call: the file whose change met it is marked on disk, so that
+// every later opening refuses it.
+void mark_fault_damage();
+// Notes why a write failed (host errno) in which file; returns 37.
+int write_failure(int host_errno, const Container& c);
+
 // Carves `size` bytes from the logical end, growing the file by its growth
-// step; *pos is the new item's position. 0, 39 (over 32 bits) or 37.
+// step; *pos is the new item's position. 0, 39 (over 32 bits) or 37 (why in
+// write_failure).
 int carve(Container& c, std::uint32_t size, IsamPos* pos);
 
 // Inconsistency inside a tree: leaves the operation at once (caught by the API
@@ -130,4 +205,46 @@ int guarded_status(F body) {
     } catch (const TreeFault& f) {
         return tree_fatal(f.number);
     }
+}
+
+// An operation that changes c: body() runs (guarded) inside a ChangeScope and
+// sets the error number; `failure` when the change is refused or its write
+// cannot be committed.
+template <class R, class F>
+R changing_op(Container& c, R failure, F body) {
+    ChangeScope scope(c);
+    if (int r = scope.start()) {
+        set_error(r);
+        return failure;
+    }
+    R result = guarded(failure, body);
+    if (int r = scope.finish()) {
+        set_error(r);
+        return failure;
+    }
+    return result;
+}
+template <class F>
+int changing_status(Container& c, F body) {
+    ChangeScope scope(c);
+    if (int r = scope.start()) return fail(r);
+    int status = guarded_status(body);
+    if (int r = scope.finish()) return fail(r);
+    return status;
+}
+// An operation that reads c: body() runs (guarded) inside a ReadScope.
+template <class R, class F>
+R reading_op(Container& c, R failure, F body) {
+    ReadScope scope(c);
+    if (int r = scope.start()) {
+        set_error(r);
+        return failure;
+    }
+    return guarded(failure, body);
+}
+template <class F>
+int reading_status(Container& c, F body) {
+    ReadScope scope(c);
+    if (int r = scope.start()) return fail(r);
+    return guarded_status(body);
 }

@@ -1,8 +1,11 @@
 // Opening, closing and creating containers, and the file number table.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/isam/journal.h"
 #include "platform/isam/kit.h"
 
 namespace {
@@ -17,6 +20,7 @@ bool slots_free(int first, int count) {
 
 void take_slots(Container* c) {
     compute_shapes(*c);
+    c->seen.assign(c->map.base, c->map.base + std::min<std::uint64_t>(c->map.size, std::uint64_t{isam_header_block} * c->hd.blocks.size()));
     note_open(c, true);
     std::vector<Slot>& t = slot_table();
     for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) {
@@ -29,18 +33,32 @@ void take_slots(Container* c) {
 
 // Commits and releases one container; 0 or 37 when the disk refused. The
 // mark is cleared once the changes are on disk, unless a fault inside a tree
-// left one of them half done.
+// left one of them half done; a shared opening's journal goes.
 int close_container(Container* c) {
     int r = 0;
-    if ((c->written || c->updating) && map_sync(&c->map) != 0) r = ISAM_WRITE_ERROR;
+    // A process forked from the opener shares its open files and their
+    // locks: it lets go of its copy and touches nothing of the file.
+    if (c->owner != getpid()) {
+        if (c->journal_fd >= 0) close(c->journal_fd);
+        std::vector<Slot>& t = slot_table();
+        for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
+        note_open(c, false);
+        map_drop_view(c->view);
+        map_close(&c->map);
+        delete c;
+        return 0;
+    }
+    if ((c->written || c->updating) && map_sync(&c->map) != 0) r = write_failure(errno, *c);
     if (c->updating && !c->damaged) {
         c->hd.blocks[0].update_mark = 0;
         put_block(*c, 0);
-        if (map_sync(&c->map) != 0) r = ISAM_WRITE_ERROR;
+        if (map_sync(&c->map) != 0) r = write_failure(errno, *c);
     }
+    if (settle_on_close(*c) != 0) r = ISAM_WRITE_ERROR;
     std::vector<Slot>& t = slot_table();
     for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
     note_open(c, false);
+    map_drop_view(c->view);
     map_close(&c->map);
     delete c;
     return r;
@@ -77,14 +95,26 @@ int create_container(int file, const char* path, const IsamHeader& host, int exi
         errno = r;
         return fail(r == EEXIST ? exists_error : create_error);
     }
+    c->base = c->map.base;
+    c->path = path;
+    c->shared = (mode & ISAM_SHARED) != 0;
     c->number = file;
+    c->owner = getpid();
     c->hd.blocks.assign(1 + (host.kind == isam_kind_index ? host.members : 0), IsamHeader{});
     c->hd.blocks[0] = host;
     c->hd.defined.assign(c->hd.blocks.size(), false);
     c->hd.defined[0] = host.kind != isam_kind_fixed;
     c->hd.area = header_area_size(host);
     c->hd.blocks[0].logical_end = c->hd.blocks[0].physical_end = c->hd.area - 1;
-    if (map_grow(&c->map, c->hd.area) != 0 || begin_update(*c) != 0) {
+    // The whole header area, written in place: nobody knows the file yet.
+    bool made = map_grow(&c->map, c->hd.area) == 0;
+    if (made && c->shared) {
+        put_block(*c, 0);
+        made = map_sync(&c->map) == 0;
+    } else if (made) {
+        made = begin_update(*c) == 0;
+    }
+    if (!made) {
         map_close(&c->map);
         unlink(path);
         delete c;
@@ -92,6 +122,35 @@ int create_container(int file, const char* path, const IsamHeader& host, int exi
     }
     take_slots(c);
     return set_error(0);
+}
+
+// The headers of a file being opened, read under the shared lock so that no
+// write elsewhere is seen half made; then, under the exclusive lock, whatever a
+// write cut short left is settled and the mode of this opening stored when it
+// differs.
+int open_headers(Container& c, int mode) {
+    auto stored = [&] { return c.hd.blocks[0].kind == isam_kind_variable ? mode | ISAM_VARIABLE : mode; };
+    auto read = [&] {
+        if (map_refresh_size(&c.map) != 0) return ISAM_CANNOT_OPEN;
+        return read_headers(c.map.base, c.map.size, &c.hd);
+    };
+    if (read_lock(c.map) != 0) return ISAM_BUSY;
+    int r = read();
+    const bool marked = c.map.size > header_update_mark_at && c.map.base[header_update_mark_at] == isam_update_mark;
+    struct stat st;
+    const bool journal = stat(journal_path(c.path).c_str(), &st) == 0;
+    const bool store = r == 0 && c.hd.blocks[0].mode != stored();
+    read_unlock(c.map);
+    if (!c.map.writable || !(marked || journal || store)) return r;
+    if (write_lock(c.map) != 0) return ISAM_BUSY;
+    r = settle_on_open(c);
+    if (r == 0) r = read();
+    if (r == 0 && c.hd.blocks[0].mode != stored()) {
+        c.hd.blocks[0].mode = static_cast<std::uint16_t>(stored());
+        put_block(c, 0);
+    }
+    write_unlock(c.map);
+    return r;
 }
 
 IsamHeader new_host(int kind, int record_length, int growth_step, int mode) {
@@ -116,19 +175,17 @@ int isam_open(int file, const char* path, int mode) {
         errno = r;
         return fail(ISAM_CANNOT_OPEN);
     }
-    r = read_headers(c->map.base, c->map.size, &c->hd);
+    c->base = c->map.base;
+    c->path = path;
+    c->shared = (mode & ISAM_SHARED) != 0;
+    c->number = file;
+    c->owner = getpid();
+    r = open_headers(*c, mode);
     if (r == 0 && !slots_free(file, static_cast<int>(c->hd.blocks.size()))) r = ISAM_BAD_FILE_NUMBER;
     if (r != 0) {
         map_close(&c->map);
         delete c;
         return fail(r);
-    }
-    c->number = file;
-    IsamHeader& host = c->hd.blocks[0];
-    int stored = host.kind == isam_kind_variable ? mode | ISAM_VARIABLE : mode;
-    if (host.mode != stored && c->map.writable) {
-        host.mode = static_cast<std::uint16_t>(stored);
-        put_block(*c, 0);
     }
     take_slots(c);
     return set_error(0);
@@ -139,10 +196,16 @@ int isam_close(int file, int how) {
     Slot* s = open_slot(file);
     if (!s) return isam_error();
     if (s->member != 0) return fail(ISAM_BAD_FILE_NUMBER);
+    if (s->c->write || s->c->read_held) return fail(ISAM_NOT_IN_WRITE);
     return set_error(close_container(s->c));
 }
 
 int isam_stop() {
+    bool forked = false;
+    for (Slot& s : slot_table()) forked = forked || (s.c && s.c->owner != getpid());
+    if (forked) forget_parents_writes();
+    abandon_write();
+    while (isam_in_read()) isam_end_read();
     int r = 0;
     for (Slot& s : slot_table())
         if (s.c && s.member == 0 && close_container(s.c) != 0) r = ISAM_WRITE_ERROR;
@@ -177,16 +240,17 @@ int isam_create_member(int index, int key_length, int key_type, int duplicates, 
     if (member < 1 || member >= static_cast<int>(c.hd.blocks.size()) || c.hd.defined[static_cast<std::size_t>(member)])
         return fail(ISAM_BAD_MEMBER);
     if (int r = check_key_args(key_length, key_type, duplicates)) return fail(r);
-    UpdateScope update(c);
-    if (int r = update.start()) return fail(r);
-    IsamHeader m = new_host(isam_kind_index, 0, 0xFFFF, 0xFFFF);
-    set_key_fields(&m, key_length, duplicates);
-    m.logical_end = m.physical_end = 0xFFFFFFFF;
-    m.members = 0xFFFF;
-    m.member_number = static_cast<std::uint16_t>(member);
-    c.hd.blocks[static_cast<std::size_t>(member)] = m;
-    c.hd.defined[static_cast<std::size_t>(member)] = true;
-    compute_shapes(c);
-    put_block(c, member);
-    return set_error(0);
+    return changing_status(c, [&] {
+        if (c.hd.defined[static_cast<std::size_t>(member)]) return set_error(ISAM_BAD_MEMBER);
+        IsamHeader m = new_host(isam_kind_index, 0, 0xFFFF, 0xFFFF);
+        set_key_fields(&m, key_length, duplicates);
+        m.logical_end = m.physical_end = 0xFFFFFFFF;
+        m.members = 0xFFFF;
+        m.member_number = static_cast<std::uint16_t>(member);
+        c.hd.blocks[static_cast<std::size_t>(member)] = m;
+        c.hd.defined[static_cast<std::size_t>(member)] = true;
+        compute_shapes(c);
+        put_block(c, member);
+        return set_error(0);
+    });
 }

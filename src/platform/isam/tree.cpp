@@ -26,14 +26,14 @@ NodeRef load_node(const Tree& t, IsamPos pos) {
     if (end > c.hd.blocks[0].logical_end || end >= c.map.size) tree_fault(fatal_node_position);
     if (t.in_spaces) {
         if (pos < c.hd.area + space_header_size) tree_fault(fatal_node_position);
-        SpaceHeader s = decode_space(c.map.base + pos - space_header_size);
+        SpaceHeader s = decode_space(c.base + pos - space_header_size);
         if (s.mark != space_node || s.space_length != isam_node_size) tree_fault(fatal_space_node);
     } else if (pos < c.hd.area || pos % isam_node_size != 0) {
         tree_fault(fatal_node_position);
     }
     NodeRef n;
     n.pos = pos;
-    n.p = c.map.base + pos;
+    n.p = c.base + pos;
     n.h = decode_node(n.p);
     int member = c.hd.blocks[static_cast<std::size_t>(t.block)].member_number;
     bool leaf = n.h.leaf == 1;

@@ -10,6 +10,12 @@ constexpr int max_new_nodes = max_tree_depth + 2;
 
 void write_node_header(NodeRef& n) { encode_node(n.h, n.p); }
 
+// A node about to change: its bytes belong to the write.
+NodeRef& changing(Tree& t, NodeRef& n) {
+    changed(*t.c, n.pos, isam_node_size);
+    return n;
+}
+
 // A new, empty node carved from the end of the file (inside a 0xFBFB space in a
 // variable-length data file).
 int new_node(Tree& t, IsamPos* pos) {
@@ -17,11 +23,13 @@ int new_node(Tree& t, IsamPos* pos) {
     std::uint32_t size = isam_node_size + (t.in_spaces ? space_header_size : 0);
     IsamPos p = 0;
     if (int r = carve(c, size, &p)) return r;
+    std::uint8_t* at = changed(c, p, size);
     if (t.in_spaces) {
-        encode_space(SpaceHeader{space_node, isam_node_size, isam_node_size}, c.map.base + p);
+        encode_space(SpaceHeader{space_node, isam_node_size, isam_node_size}, at);
         p += space_header_size;
+        at += space_header_size;
     }
-    std::memset(c.map.base + p, 0, isam_node_size);
+    std::memset(at, 0, isam_node_size);
     *pos = p;
     return 0;
 }
@@ -29,7 +37,7 @@ int new_node(Tree& t, IsamPos* pos) {
 NodeRef init_node(Tree& t, IsamPos pos, bool leaf) {
     NodeRef n;
     n.pos = pos;
-    n.p = t.c->map.base + pos;
+    n.p = changed(*t.c, pos, isam_node_size);
     n.h = NodeHeader{};
     n.h.leaf = leaf ? 1 : 0;
     n.h.member = static_cast<std::uint8_t>(t.c->hd.blocks[static_cast<std::size_t>(t.block)].member_number);
@@ -113,6 +121,7 @@ void insert_at(Tree& t, const TreePath& path, int level, int at, const std::uint
     std::uint8_t carry[4 + isam_max_key];
     for (;; --level) {
         NodeRef n = load_node(t, path.nodes[level]);
+        changing(t, n);
         bool leaf = n.h.leaf == 1;
         Entries e;
         fill_entries(n, t.entry_size(leaf), at, entry, &e);
@@ -131,7 +140,7 @@ void insert_at(Tree& t, const TreePath& path, int level, int at, const std::uint
             if (n.h.right != 0) {
                 NodeRef after = load_node(t, n.h.right);
                 after.h.left = r.pos;
-                write_node_header(after);
+                write_node_header(changing(t, after));
             }
         }
         put_entries(r, e, keep, e.count - keep);
@@ -153,6 +162,7 @@ void insert_at(Tree& t, const TreePath& path, int level, int at, const std::uint
         }
         // The parent's entry for n now points to r; (n's last key, n) goes before it.
         NodeRef parent = load_node(t, path.nodes[level - 1]);
+        changing(t, parent);
         at = child_index(t, parent, path.index[level - 1], n.pos);
         put_u32(parent.p + node_header_size + at * (static_cast<int>(k) + 4), r.pos);
         make_entry(t, false, n.pos, last, carry);
@@ -202,6 +212,7 @@ IsamPos tree_remove(Tree& t, const std::uint8_t* key, IsamPos pos, bool match_po
     IsamPos found = entry_position(t, n, i);
     if (match_pos && found != pos) return 0;
     int size = t.entry_size(true);
+    changing(t, n);
     std::uint8_t* e = n.p + node_header_size + i * size;
     std::memmove(e, e + size, static_cast<std::size_t>((n.h.count - i - 1) * size));
     --n.h.count;

@@ -13,7 +13,7 @@ int space_at(const Container& c, IsamPos pos, SpaceHeader* s) {
     if (pos == 0) return ISAM_ZERO_VPOSITION;
     std::uint64_t le = c.hd.blocks[0].logical_end;
     if (pos < c.hd.area + space_header_size || pos > le) return ISAM_PAST_END;
-    *s = decode_space(c.map.base + pos - space_header_size);
+    *s = decode_space(c.base + pos - space_header_size);
     return 0;
 }
 
@@ -30,8 +30,7 @@ int used_space_at(const Container& c, IsamPos pos, SpaceHeader* s) {
 }
 
 void put_space(Container& c, IsamPos pos, SpaceHeader s) {
-    encode_space(s, c.map.base + pos - space_header_size);
-    c.written = true;
+    encode_space(s, changed(c, pos - space_header_size, space_header_size));
 }
 
 int index_space(Container& c, IsamPos pos, std::uint16_t length, bool add) {
@@ -89,61 +88,66 @@ IsamPos isam_new_vrecord(int file, int length) {
     if (!c) return 0;
     if (length < 1) return no_position(ISAM_ZERO_LENGTH);
     if (length > static_cast<int>(max_space)) return no_position(ISAM_SPACE_TOO_SMALL);
-    UpdateScope update(*c);
-    if (int r = update.start()) return no_position(r);
-    return guarded(IsamPos{0}, [&] { return new_space(*c, length); });
+    return changing_op(*c, IsamPos{0}, [&] { return new_space(*c, length); });
 }
 
 int isam_free_vrecord(int file, IsamPos pos) {
     Container* c = data_file(file, isam_kind_variable);
     if (!c) return isam_error();
-    SpaceHeader s;
-    if (int r = used_space_at(*c, pos, &s)) return fail(r);
-    UpdateScope update(*c);
-    if (int r = update.start()) return fail(r);
-    return guarded_status([&] { return set_error(free_space(*c, pos, s)); });
+    return changing_status(*c, [&] {
+        SpaceHeader s;
+        if (int r = used_space_at(*c, pos, &s)) return set_error(r);
+        return set_error(free_space(*c, pos, s));
+    });
 }
 
 int isam_read_vrecord(int file, IsamPos pos, void* buffer, int size) {
     Container* c = data_file(file, isam_kind_variable);
     if (!c) return isam_error();
-    SpaceHeader s;
-    if (int r = used_space_at(*c, pos, &s)) return fail(r);
-    if (s.data_length == 0) return fail(ISAM_ZERO_LENGTH);
-    if (s.data_length > size) return fail(ISAM_BUFFER_TOO_SMALL);
-    std::memcpy(buffer, c->map.base + pos, s.data_length);
-    return set_error(0);
+    return reading_status(*c, [&] {
+        SpaceHeader s;
+        if (int r = used_space_at(*c, pos, &s)) return set_error(r);
+        if (s.data_length == 0) return set_error(ISAM_ZERO_LENGTH);
+        if (s.data_length > size) return set_error(ISAM_BUFFER_TOO_SMALL);
+        std::memcpy(buffer, c->base + pos, s.data_length);
+        return set_error(0);
+    });
 }
 
 int isam_vrecord_length(int file, IsamPos pos) {
     Container* c = data_file(file, isam_kind_variable);
     if (!c) return 0;
-    SpaceHeader s;
-    if (int r = used_space_at(*c, pos, &s)) return no_position(r);
-    set_error(s.data_length == 0 ? ISAM_ZERO_LENGTH : 0);
-    return s.data_length;
+    return reading_op(*c, 0, [&] {
+        SpaceHeader s;
+        if (int r = used_space_at(*c, pos, &s)) {
+            set_error(r);
+            return 0;
+        }
+        set_error(s.data_length == 0 ? ISAM_ZERO_LENGTH : 0);
+        return static_cast<int>(s.data_length);
+    });
 }
 
 int isam_write_vrecord(int file, IsamPos pos, const void* buffer, int length) {
     Container* c = data_file(file, isam_kind_variable);
     if (!c) return isam_error();
-    SpaceHeader s;
-    if (int r = used_space_at(*c, pos, &s)) return fail(r);
-    if (length < 0 || length > s.space_length) return fail(ISAM_SPACE_TOO_SMALL);
-    UpdateScope update(*c);
-    if (int r = update.start()) return fail(r);
-    std::memcpy(c->map.base + pos, buffer, static_cast<std::size_t>(length));
-    int rest = s.space_length - length;
-    int record_length = c->hd.blocks[0].record_length;
-    if (rest <= 64 || rest <= record_length + space_header_size) {
-        put_space(*c, pos, SpaceHeader{space_in_use, s.space_length, static_cast<std::uint16_t>(length)});
-        return set_error(0);
-    }
-    // Cut: the rest beyond the data becomes a space of its own, freed at once.
-    auto len = static_cast<std::uint16_t>(length);
-    put_space(*c, pos, SpaceHeader{space_in_use, len, len});
-    IsamPos cut = pos + len + space_header_size;
-    SpaceHeader tail{space_in_use, static_cast<std::uint16_t>(rest - space_header_size), 0};
-    put_space(*c, cut, tail);
-    return guarded_status([&] { return set_error(free_space(*c, cut, tail)); });
+    return changing_status(*c, [&] {
+        SpaceHeader s;
+        if (int r = used_space_at(*c, pos, &s)) return set_error(r);
+        if (length < 0 || length > s.space_length) return set_error(ISAM_SPACE_TOO_SMALL);
+        std::memcpy(changed(*c, pos, static_cast<std::uint64_t>(length)), buffer, static_cast<std::size_t>(length));
+        int rest = s.space_length - length;
+        int record_length = c->hd.blocks[0].record_length;
+        if (rest <= 64 || rest <= record_length + space_header_size) {
+            put_space(*c, pos, SpaceHeader{space_in_use, s.space_length, static_cast<std::uint16_t>(length)});
+            return set_error(0);
+        }
+        // Cut: the rest beyond the data becomes a space of its own, freed at once.
+        auto len = static_cast<std::uint16_t>(length);
+        put_space(*c, pos, SpaceHeader{space_in_use, len, len});
+        IsamPos cut = pos + len + space_header_size;
+        SpaceHeader tail{space_in_use, static_cast<std::uint16_t>(rest - space_header_size), 0};
+        put_space(*c, cut, tail);
+        return set_error(free_space(*c, cut, tail));
+    });
 }

@@ -2,8 +2,12 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/isam/file_map.h"
+#include "platform/isam/journal.h"
 #include "platform/isam/walk.h"
 
 void Walk::fault(const char* format, ...) {
@@ -52,6 +56,7 @@ void walk_variable(Walk& walk) {
     const IsamHeader& h = walk.hd.blocks[0];
     if (h.record_count != 0 || h.delete_chain != 0) walk.fault("record count or delete chain is not 0");
     std::map<IsamPos, std::uint16_t> free_spaces;
+    std::vector<IsamPos> node_spaces;
     const std::uint64_t end = std::uint64_t{h.logical_end} + 1;
     std::uint64_t at = walk.hd.area;
     while (at < end) {
@@ -75,6 +80,7 @@ void walk_variable(Walk& walk) {
             break;
         }
         if (s.mark == space_free) free_spaces[pos] = s.space_length;
+        if (s.mark == space_node) node_spaces.push_back(pos);
         if (s.mark != space_node && walk.w.record)
             walk.w.record(IsamRecord{pos, walk.base + pos, s.data_length, s.mark == space_free, s});
         at = pos + std::uint64_t{s.space_length};
@@ -90,6 +96,9 @@ void walk_variable(Walk& walk) {
     });
     for (const auto& [pos, length] : free_spaces)
         if (!indexed.count(pos)) walk.fault("free space %u of %u bytes is not in the space index", pos, length);
+    // Nodes are never freed: every node space belongs to the space index.
+    for (IsamPos pos : node_spaces)
+        if (!walk.nodes_seen.count(pos)) walk.fault("space index node %u is reached by no key", pos);
 }
 
 void walk_index(Walk& walk) {
@@ -103,6 +112,16 @@ void walk_index(Walk& walk) {
             if (walk.w.key) walk.w.key(static_cast<int>(b), key, m.key_length, pos);
         });
     }
+    // Nodes are never freed: every node of the file belongs to one of its keys.
+    // A node no key reaches is one whose key lost its header block or its root.
+    const std::uint64_t end = std::uint64_t{walk.logical_end()} + 1;
+    if ((end - walk.hd.area) % isam_node_size != 0)
+        walk.fault("logical end %u does not end a node", walk.logical_end());
+    for (std::uint64_t pos = walk.hd.area; pos + isam_node_size <= end && pos + isam_node_size <= walk.size;
+         pos += isam_node_size)
+        if (!walk.nodes_seen.count(static_cast<IsamPos>(pos)))
+            walk.fault("node %llu (member %d) is reached by no key", static_cast<unsigned long long>(pos),
+                       walk.base[pos + 13]);
 }
 
 }  // namespace
@@ -123,11 +142,16 @@ int isam_walk(const char* path, const IsamWalker& walker) {
         return -1;
     }
     const IsamHeader& host = walk.hd.blocks[0];
+    struct stat st;
+    const bool journal = stat(journal_path(path).c_str(), &st) == 0;
     for (std::size_t b = 0; b < walk.hd.blocks.size(); ++b) {
         if (b != 0 && !walk.hd.defined[b]) continue;
         const IsamHeader& h = walk.hd.blocks[b];
         if (h.update_mark != 0)
-            walk.fault("header %zu: update mark %d is set: an update did not finish", b, h.update_mark);
+            walk.fault("header %zu: update mark %d is set: an update did not finish%s", b, h.update_mark,
+                       journal ? " (its journal lies beside the file; the next opening undoes it)" : "");
+        if (h.kind == isam_kind_fixed && h.node_size != 0)
+            walk.fault("header %zu: node size %d of a fixed-length file is not 0", b, h.node_size);
         if (walker.header) walker.header(static_cast<int>(b), h);
     }
     if (host.kind == isam_kind_fixed) walk_fixed(walk);

@@ -50,7 +50,7 @@ protected:
         use_drives(c + ";" + d);
         gone_root = host("d");
         asked.clear();
-        set_critical_error_flag(0);
+        new_critical_operation();
         set_critical_handler(handler);
         std::filesystem::remove_all(gone_root);
     }
@@ -100,7 +100,7 @@ TEST_F(CriticalTest, AnyOtherAnswerFailsTheCallAndSetsTheFlag) {
         answer = a;
         for (const Case& k : cases) {
             asked.clear();
-            set_critical_error_flag(0);
+            new_critical_operation();
             EXPECT_TRUE(k.failed()) << k.what;
             ASSERT_EQ(asked.size(), 1u) << k.what;
             EXPECT_EQ(asked[0].substr(0, asked[0].find(" / ")), k.message);
@@ -110,7 +110,7 @@ TEST_F(CriticalTest, AnyOtherAnswerFailsTheCallAndSetsTheFlag) {
     }
     // Without a handler the call fails the same way.
     set_critical_handler(nullptr);
-    set_critical_error_flag(0);
+    new_critical_operation();
     EXPECT_EQ(dos_open("D:\\DATA.TXT", O_RDONLY), -1);
     EXPECT_EQ(critical_error_flag(), -1);
 }
@@ -143,10 +143,12 @@ TEST_F(CriticalTest, EntriesThatAnswerWithAnIoErrorAsk) {
         failing_errno = e;
         answer = CRIT_FAIL;
         asked.clear();
+        new_critical_operation();
         EXPECT_EQ(dos_open("D:\\DATA.TXT", O_RDONLY), -1) << e;
         EXPECT_EQ(asked.size(), 1u) << e;
         EXPECT_EQ(critical_error_flag(), -1);
         answer = CRIT_RETRY;  // the handler clears the fault
+        new_critical_operation();
         int fd = dos_open("D:\\DATA.TXT", O_RDONLY);
         EXPECT_GE(fd, 0) << e;
         dos_close(fd);
@@ -158,4 +160,26 @@ TEST_F(CriticalTest, EntriesThatAnswerWithAnIoErrorAsk) {
     EXPECT_EQ(dos_open("D:\\DATA.TXT", O_RDONLY), -1);
     EXPECT_TRUE(asked.empty());
     set_entry_stat_call(previous);
+}
+
+TEST_F(CriticalTest, OneQuestionPerOperation) {
+    answer = CRIT_FAIL;
+    uint8_t rec[FIND_RECORD_SIZE];
+    // Everything the operation does on the drive after a failed question
+    // fails at once, as for a drive that is not ready.
+    EXPECT_NE(dos_chdir("D:\\"), 0);
+    set_critical_error_flag(0);   // tested and cleared on the way, as callers do
+    EXPECT_EQ(find_first("D:\\*.*", 0x16, rec), DOSERR_NOT_READY);
+    EXPECT_LT(dos_create("D:\\X.TXT"), 0);
+    EXPECT_EQ(critical_error_flag(), -1);
+    EXPECT_EQ(asked.size(), 1u);
+    // The next operation asks again; Retry keeps asking while the drive fails.
+    new_critical_operation();
+    EXPECT_EQ(critical_error_flag(), 0);
+    EXPECT_NE(dos_chdir("D:\\"), 0);
+    EXPECT_EQ(asked.size(), 2u);
+    new_critical_operation();
+    answer = CRIT_RETRY;
+    EXPECT_EQ(dos_chdir("D:\\"), 0);   // the handler brought the directory back
+    EXPECT_EQ(asked.size(), 3u);
 }

@@ -1,6 +1,7 @@
 // Damaged files: every refusal on opening gives its number; damage inside a
 // tree, a space or a chain gives an error or the fatal exit, never a crash, a
 // hang or a sequence of keys without end, and the checker finds it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,10 @@ const Damage damages[] = {
     {"DeleteChainCycle", Kind::fixed, [](Bytes& b) { put_u32(&b[get_u32(&b[24]) + 1], get_u32(&b[24])); }},
     {"DeleteChainOutsideTheFile", Kind::fixed, [](Bytes& b) { put_u32(&b[24], 0x10000); }},
     {"RecordCountWrong", Kind::fixed, [](Bytes& b) { put_u32(&b[20], 9); }},
+    // The kit opens these (a fixed file's node size is not judged, a blank
+    // member slot is an undefined key); the checker must not call them sound.
+    {"FixedNodeSize1", Kind::fixed, [](Bytes& b) { put_u16(&b[2], 1); }},
+    {"FirstMemberZeroed", Kind::index, [](Bytes& b) { std::fill(&b[64], &b[128], 0); }},
 };
 
 // Every operation on the damaged file; sequences of keys are bounded by what

@@ -1,10 +1,13 @@
 // A child process adds and deletes records and keys in sessions of opening,
-// work and closing, and is killed at random moments. After every kill each
-// file either is refused with its error number (the update mark of an
-// interrupted update) or opens sound, with every key finding its record.
-// Rounds alternate between unshared openings (marked for the whole opening)
-// and shared ones, as the program opens its catalog (marked for each change).
+// work and closing, and is killed at random moments. Rounds take turns among
+// three ways of working: an unshared opening (marked for the whole opening),
+// after whose kill a file may be refused with its error number; a shared one
+// whose every call is a write of its own; and a shared one whose inserts and
+// deletes are each one write over the three files. After a kill of a shared
+// opening every file opens (a write cut short undone), sound, every key finds
+// its record, and with whole writes every record has its keys.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,21 +32,35 @@ void make_key(std::mt19937& rng, unsigned char* key) {
     for (int i = 0; i < key_length; ++i) key[i] = static_cast<unsigned char>('A' + rng() % 26);
 }
 
+enum Way { unshared, shared_calls, shared_writes, ways };
+
 // One session: open, a batch of random work, close. The record holds its key,
 // so that a key's record can be told right from wrong.
-void session(const Files& f, int mode, std::mt19937& rng) {
+void session(const Files& f, Way way, std::mt19937& rng) {
+    int mode = way == unshared ? ISAM_PERMANENT : ISAM_SHARED;
     isam_open(data_file, f.data.c_str(), mode);
     isam_open(index_file, f.index.c_str(), mode);
     isam_open(space_file, f.spaces.c_str(), mode);
+    const int files[] = {data_file, index_file, space_file};
     int batch = 1 + static_cast<int>(rng() % 400);
     for (int i = 0; i < batch; ++i) {
+        if (way == shared_writes) isam_begin_write(files, 3);
+        struct End {
+            Way way;
+            ~End() {
+                if (way == shared_writes) isam_end_write(1);
+            }
+        } end{way};
         unsigned char key[key_length], rec[record_length] = {}, out[key_length];
         make_key(rng, key);
         if (rng() % 3 != 0) {
             IsamPos pos = isam_new_record(data_file);
             std::memcpy(rec, key, key_length);
             isam_write_record(data_file, pos, rec);
-            if (isam_add_key(index_file, key, pos, 0) != 0) isam_free_record(data_file, pos);
+            if (isam_add_key(index_file, key, pos, 0) != 0) {
+                isam_free_record(data_file, pos);
+                continue;
+            }
             IsamPos v = isam_new_vrecord(space_file, 1 + static_cast<int>(rng() % 300));
             isam_write_vrecord(space_file, v, key, key_length);
             // The second key member holds the variable record, duplicates allowed.
@@ -58,7 +75,8 @@ void session(const Files& f, int mode, std::mt19937& rng) {
             unsigned char dup[20] = {};
             std::memcpy(dup, out, 8);
             IsamPos v = isam_find_ge(index_file + 1, dup, dup);
-            if (v != 0 && isam_delete_key(index_file + 1, dup, v) == 0) isam_free_vrecord(space_file, v);
+            if (v != 0 && std::memcmp(dup, out, 8) == 0 && isam_delete_key(index_file + 1, dup, v) == 0)
+                isam_free_vrecord(space_file, v);
         }
     }
     isam_close(index_file, 0);
@@ -66,11 +84,11 @@ void session(const Files& f, int mode, std::mt19937& rng) {
     isam_close(data_file, 0);
 }
 
-[[noreturn]] void child(const Files& f, int mode, unsigned seed) {
+[[noreturn]] void child(const Files& f, Way way, unsigned seed) {
     isam_init(6, 32, 4);
     std::mt19937 rng(seed);
     for (;;) {
-        session(f, mode, rng);
+        session(f, way, rng);
         usleep(500);   // between sessions every file is closed and sound
     }
 }
@@ -89,9 +107,23 @@ void expect_keys_find_records() {
     }
 }
 
-class KillTest : public IsamTest {};
+int count_keys(int keyno) {
+    unsigned char key[20];
+    int n = 0;
+    for (IsamPos pos = isam_first_key(keyno, key); pos != 0; pos = isam_next_key(keyno, key)) ++n;
+    return n;
+}
 
-TEST_F(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
+struct KillCase {
+    const char* name;
+    std::vector<Way> ways;   // taken in turn, round by round
+    bool whole;              // only whole writes: every record keeps its keys
+};
+
+class KillTest : public IsamTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
+    const KillCase& kc = GetParam();
     // In memory when the host has it: syncing costs nothing there, so the
     // child spends its time inside operations, where kills matter most.
     char shm[] = "/dev/shm/isam-kill-XXXXXX";
@@ -112,13 +144,12 @@ TEST_F(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
     for (const std::string& p : f.all()) good.push_back(file_bytes(p));
 
     std::mt19937 rng(20261222);
-    int sound = 0, refused = 0;
-    int refused_by_mode[2] = {};
-    for (int round = 0; round < 60; ++round) {
-        int shared = round % 2;
+    int sound = 0, refused = 0, undone = 0;
+    for (int round = 0; round < 45; ++round) {
+        const Way way = kc.ways[static_cast<std::size_t>(round) % kc.ways.size()];
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) child(f, shared ? ISAM_SHARED : ISAM_PERMANENT, static_cast<unsigned>(rng()));
+        if (pid == 0) child(f, way, static_cast<unsigned>(rng()));
         usleep(1000 + rng() % 25000);
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -128,14 +159,24 @@ TEST_F(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
         const int numbers[] = {data_file, index_file, space_file};
         for (std::size_t i = 0; i < 3; ++i) {
             int r = isam_open(numbers[i], f.all()[i].c_str(), ISAM_SHARED);
-            ASSERT_TRUE(r == 0 || r == ISAM_DAMAGED) << "round " << round << " shared " << shared << " error " << r;
+            ASSERT_TRUE(r == 0 || (r == ISAM_DAMAGED && way == unshared)) << "round " << round << " way " << way << " error " << r;
             all_open = all_open && r == 0;
+            if (isam_rolled_back(numbers[i])) ++undone;
         }
         if (all_open) {
             expect_keys_find_records();
+            if (kc.whole) {
+                unsigned char key[key_length];
+                int records = 0;
+                for (IsamPos pos = isam_first_key(index_file, key); pos; pos = isam_next_key(index_file, key)) ++records;
+                EXPECT_EQ(count_keys(index_file + 1), records) << "round " << round;
+            }
             isam_stop();
-            for (const std::string& p : f.all())
-                ASSERT_EQ(faults(p), std::vector<std::string>{}) << "round " << round << " shared " << shared;
+            for (const std::string& p : f.all()) {
+                ASSERT_EQ(faults(p), std::vector<std::string>{}) << "round " << round << " way " << way;
+                struct stat st;
+                EXPECT_NE(stat((p + "-journal").c_str(), &st), 0) << "a journal stays beside " << p;
+            }
             good.clear();
             for (const std::string& p : f.all()) good.push_back(file_bytes(p));
             ++sound;
@@ -144,17 +185,23 @@ TEST_F(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
             isam_stop();
             for (std::size_t i = 0; i < 3; ++i) write_file_bytes(f.all()[i], good[i]);
             ++refused;
-            ++refused_by_mode[shared];
         }
         ASSERT_EQ(last_fatal(), 0);
     }
     EXPECT_GT(sound, 0);
-    // A shared opening is marked only inside its changes, yet kills land there too.
-    EXPECT_GT(refused_by_mode[1], 0);
+    // Kills land inside writes of three files too, and those are undone.
+    if (kc.whole) {
+        EXPECT_GT(undone, 0);
+    }
     RecordProperty("sound_rounds", sound);
     RecordProperty("refused_rounds", refused);
-    std::printf("kill test: %d rounds sound, %d refused (%d unshared, %d shared)\n", sound, refused,
-                refused_by_mode[0], refused_by_mode[1]);
+    std::printf("kill test %s: %d rounds sound, %d refused (unshared), %d files undone\n", kc.name, sound, refused,
+                undone);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, KillTest,
+                         ::testing::Values(KillCase{"calls", {unshared, shared_calls}, false},
+                                           KillCase{"writes", {shared_writes}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

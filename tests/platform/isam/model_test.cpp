@@ -1,6 +1,9 @@
 // Random adds, deletes and finds on the kit's keys against an ordered model,
 // for unique keys and keys with duplicates of several lengths, with enough keys
 // to split leaves, inner nodes and the root; the file must check sound after.
+// Each case runs on an unshared opening and on a shared one whose operations
+// come in writes of a few dozen, one write in seven undone (the model goes
+// back with it).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@ struct ModelCase {
     int key_length;
     bool duplicates;
     int operations;
+    bool shared = false;
 };
 
 class ModelTest : public IsamTest, public ::testing::WithParamInterface<ModelCase> {};
@@ -94,7 +98,12 @@ TEST_P(ModelTest, AgreesWithAnOrderedMap) {
     // Member slot 1 stays undefined; the key lives in slot 2 (key number 12).
     ASSERT_EQ(isam_create_index(10, file.c_str(), 2, 0, 0, 3, 1048, 0), 0);
     ASSERT_EQ(isam_create_member(10, k, 0, c.duplicates, 2), 0);
+    if (c.shared) {
+        ASSERT_EQ(isam_close(10, 0), 0);
+        ASSERT_EQ(isam_open(10, file.c_str(), ISAM_SHARED), 0);
+    }
     const int keyno = 12;
+    const int one_file[] = {10};
     std::mt19937 rng(static_cast<unsigned>(k * 2 + c.duplicates));
     // Few distinct leading bytes, so that equal prefixes and duplicates are common.
     auto random_key = [&](unsigned char* key) {
@@ -113,7 +122,21 @@ TEST_P(ModelTest, AgreesWithAnOrderedMap) {
         ASSERT_EQ(got, it == m.end() ? 0u : it->second);
         if (it != m.end()) current = it->first;
     };
+    Model before;   // at the start of the write in progress
+    int writes = 0;
     for (int op = 0; op < c.operations; ++op) {
+        if (c.shared && op % 40 == 0) {
+            if (op > 0) {
+                bool undo = ++writes % 7 == 0;
+                ASSERT_EQ(isam_end_write(undo ? 0 : 1), 0);
+                if (undo) {
+                    m = before;
+                    current.clear();
+                }
+            }
+            ASSERT_EQ(isam_begin_write(one_file, 1), 0);
+            before = m;
+        }
         random_key(key);
         IsamPos pos = 1 + rng() % 1000000;
         if (c.duplicates) put_u32_high_first(key + k - 4, pos);
@@ -161,6 +184,9 @@ TEST_P(ModelTest, AgreesWithAnOrderedMap) {
             current.clear();   // where the steps ended is not followed here
         }
     }
+    if (c.shared) {
+        ASSERT_EQ(isam_end_write(1), 0);
+    }
     expect_same_order(keyno, m, k);
     ASSERT_EQ(isam_close(10, 0), 0);
     EXPECT_EQ(faults(file), std::vector<std::string>{});
@@ -175,11 +201,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, ModelTest,
                          ::testing::Values(ModelCase{2, false, 20000}, ModelCase{6, false, 8000},
                                            ModelCase{6, true, 8000}, ModelCase{14, false, 6000},
                                            ModelCase{16, true, 6000}, ModelCase{20, true, 6000},
-                                           ModelCase{64, false, 3000}, ModelCase{64, true, 3000}),
+                                           ModelCase{64, false, 3000}, ModelCase{64, true, 3000},
+                                           ModelCase{2, false, 20000, true}, ModelCase{6, true, 11000, true},
+                                           ModelCase{14, false, 6000, true}, ModelCase{64, true, 3000, true}),
                          [](const auto& info) {
                              std::string name = "k";
                              name += std::to_string(info.param.key_length);
                              name += info.param.duplicates ? "_duplicates" : "_unique";
+                             if (info.param.shared) name += "_shared";
                              return name;
                          });
 
