@@ -152,8 +152,9 @@ TEST_F(CatalogStress, TwoProgramsRegisterNewDirectoriesTogether) {
     const fs::path ws = fresh_workstation(), letters = ws / "c" / "LETTERS";
     std::vector<std::string> fresh;
     for (int i = 0; i < 30; ++i) {
-      fs::create_directory(letters / ("N" + std::to_string(i)));
-      fresh.push_back("\\LETTERS\\N" + std::to_string(i));
+      const std::string name = std::string("N").append(std::to_string(i));
+      fs::create_directory(letters / name);
+      fresh.push_back(std::string("\\LETTERS\\").append(name));
     }
     const std::string map = drives(ws, "DATADISK");
     pid_t a = start_program(letters, map, scratch / "a.screen", keys);
@@ -207,7 +208,7 @@ TEST_F(CatalogStress, AKillDuringRegistrationLeavesTheOldStateOrTheNew) {
   int failed = 0, undone = 0, cut = 0;
   for (int round = 0; round < total; ++round) {
     const fs::path ws = fresh_workstation(), letters = ws / "c" / "LETTERS";
-    for (int i = 0; i < 30; ++i) fs::create_directory(letters / ("K" + std::to_string(i)));
+    for (int i = 0; i < 30; ++i) fs::create_directory(letters / std::string("K").append(std::to_string(i)));
     pid_t pid = start_program(letters, drives(ws, "DATADISK"), scratch / "k.screen", keys);
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
     kill(pid, SIGKILL);
