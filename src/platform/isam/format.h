@@ -51,13 +51,14 @@ constexpr int isam_kind_variable = 2;
 // Where the layout leaves a choice, the kit takes the plain reading:
 // - The update mark is set (99) only in the host block (offset 16 of block 0).
 //   An opening that is not shared sets it before its first change, synced, and
-//   clears it when the file is closed. A shared opening sets it at the start of
-//   each operation that changes the file and writes it back 0 at the end of
-//   that operation: other programs open the file meanwhile and must not be
-//   refused between operations, yet a process killed inside a split, a delete
-//   chain update or a space merge leaves it set. A fault inside a tree during a
-//   change leaves it set for good. Member blocks keep 0, and a nonzero mark in
-//   any block refuses the file.
+//   clears it when the file is closed. A shared opening changes the file only
+//   by writes (journal.h): the mark is set while a write's new bytes are put in
+//   place and cleared once the write has happened, with the write's journal
+//   beside the file all that time, so that a process killed inside it leaves a
+//   mark that the next opening settles with the journal. A mark with no
+//   journal refuses the file, as does a fault inside a tree during a change,
+//   which leaves the mark set for good. Member blocks keep 0, and a nonzero
+//   mark in any block refuses the file.
 // - Member slots an index was created with but that were never defined stay 64
 //   zero bytes; the host's member count is the number of slots, so an index
 //   opened as k reserves k+1 .. k+slots all the same.
