@@ -12,6 +12,7 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/history_records.h"
 #include "catalog/name_field.h"
@@ -146,11 +147,7 @@ void history_pass()
     if (!find_dir_entry(path_now, &dir)) return;
     // One pass over the directory's file records and their newest copies,
     // read as one: no write lands in between.
-    const int read[] = {key_file, file_file_records, file_copies};
-    check_isam(isam_begin_read(read, 3));
-    struct EndRead {
-        ~EndRead() { isam_end_read(); }
-    } end_read;
+    const CatalogRead read({key_file, file_file_records, file_copies});
     std::sort(dated_out.begin(), dated_out.end());
     std::uint8_t start[key_file_size], key[key_file_size];
     file_key(dir, "", start);

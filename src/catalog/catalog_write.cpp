@@ -99,3 +99,9 @@ void reset_catalog_write_notices() {
     read_only = false;
     told.clear();
 }
+
+CatalogRead::CatalogRead(std::initializer_list<int> files) {
+    check_isam(isam_begin_read(files.begin(), static_cast<int>(files.size())));
+}
+
+CatalogRead::~CatalogRead() { isam_end_read(); }

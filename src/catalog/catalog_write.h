@@ -29,6 +29,17 @@ private:
     bool done_ = false;
 };
 
+// A pass of many reads taken as one (isam_begin_read): each file it names is
+// locked for reading once for the whole pass instead of at every call, and no
+// write lands in between. No write may begin inside one.
+class CatalogRead {
+public:
+    CatalogRead(std::initializer_list<int> files);
+    ~CatalogRead();
+    CatalogRead(const CatalogRead&) = delete;
+    CatalogRead& operator=(const CatalogRead&) = delete;
+};
+
 // Whether a catalog write is in progress.
 bool in_catalog_write();
 // A kit write error met inside a catalog write: noted there, so that the

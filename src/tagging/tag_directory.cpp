@@ -7,6 +7,8 @@
 
 #include "browser/browser.h"
 #include "catalog/catalog.h"
+#include "catalog/catalog_files.h"
+#include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
 #include "platform/dos/critical.h"
@@ -67,6 +69,7 @@ bool disk_pass(int line, const char* path, DiskNames* seen)
 bool catalog_pass(int line, std::uint16_t dir, const DiskNames& seen)
 {
     bool tagged = false;
+    const CatalogRead read({key_file, file_file_records, file_copies});
     for_each_file_record(dir, [&](const char* name, const FileRecord& record) {
         if (!passes_name(name) || seen.count(name) != 0) return;
         if (filter_on() && !time_in_range(shown_time(record))) return;

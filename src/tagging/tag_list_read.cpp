@@ -8,6 +8,8 @@
 #include <unordered_map>
 
 #include "browser/browser.h"
+#include "catalog/catalog_files.h"
+#include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/dos_file.h"
@@ -174,8 +176,12 @@ void read_tag_list_file(const char* path)
     TagListReader reader(in);
     TagListLine line;
     DiskFiles files;
-    for (int result; (result = reader.next(&line)) != 0;)
-        if (result < 0 || !apply_line(line, &files)) format_error(reader.line_number(), path);
+    {
+        // Every line reads the Archive History only: one read for the list.
+        const CatalogRead read({file_dir_names, key_dir, key_file, file_file_records, file_copies});
+        for (int result; (result = reader.next(&line)) != 0;)
+            if (result < 0 || !apply_line(line, &files)) format_error(reader.line_number(), path);
+    }
     list_files();
     redraw_tree_marks();
     std::fclose(in);
