@@ -31,6 +31,17 @@ void take_slots(Container* c) {
     }
 }
 
+// Frees the container's file numbers, its view and its mapping, and the
+// container itself.
+void release_container(Container* c) {
+    std::vector<Slot>& t = slot_table();
+    for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
+    note_open(c, false);
+    map_drop_view(c->view);
+    map_close(&c->map);
+    delete c;
+}
+
 // Commits and releases one container; 0 or 37 when the disk refused. The
 // mark is cleared once the changes are on disk, unless a fault inside a tree
 // left one of them half done; a shared opening's journal goes.
@@ -40,12 +51,7 @@ int close_container(Container* c) {
     // locks: it lets go of its copy and touches nothing of the file.
     if (c->owner != getpid()) {
         if (c->journal_fd >= 0) close(c->journal_fd);
-        std::vector<Slot>& t = slot_table();
-        for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
-        note_open(c, false);
-        map_drop_view(c->view);
-        map_close(&c->map);
-        delete c;
+        release_container(c);
         return 0;
     }
     if ((c->written || c->updating) && map_sync(&c->map) != 0) r = write_failure(errno, *c);
@@ -55,12 +61,7 @@ int close_container(Container* c) {
         if (map_sync(&c->map) != 0) r = write_failure(errno, *c);
     }
     if (settle_on_close(*c) != 0) r = ISAM_WRITE_ERROR;
-    std::vector<Slot>& t = slot_table();
-    for (std::size_t i = 0; i < c->hd.blocks.size(); ++i) t[static_cast<std::size_t>(c->number) + i] = Slot{};
-    note_open(c, false);
-    map_drop_view(c->view);
-    map_close(&c->map);
-    delete c;
+    release_container(c);
     return r;
 }
 

@@ -21,26 +21,11 @@
 #include "platform/isam_interop/catalog_reading.h"
 #include "platform/isam_interop/le.h"
 
+#include "common/run_command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome run(const std::string& command) {
-  Outcome r{0, {}};
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  char buffer[512];
-  while (p && std::fgets(buffer, sizeof buffer, p)) r.out += buffer;
-  int status = p ? pclose(p) : -1;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string ovxcat() { return std::string(std::getenv("OVX_BUILD")) + "/ovxcat"; }
 
 Bytes bytes_of(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
