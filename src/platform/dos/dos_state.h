@@ -53,3 +53,6 @@ int resolve_runtime(const char* path, bool writing, DosPath* out);
 
 // Sets a drive's current directory from canonical components.
 void set_drive_directory(char letter, const std::vector<std::string>& parts);
+
+// True for a host file the drive shows as read-only (no owner write permission).
+bool host_read_only(const std::string& host);
