@@ -56,8 +56,9 @@ int block_open(const char* path, BlockReader* r)
     r->drive = drive_of(path);
     ::posix_fadvise(r->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Without room for the block the reads go to the host as they come.
-    r->block.reset(new (std::nothrow) char[block_io_size]);
+    r->block = take_io_block();
     r->start = r->end = 0;
+    r->at_end = false;
     return 0;
 }
 
@@ -71,10 +72,16 @@ long block_read(BlockReader* r, void* out, std::size_t n)
     std::size_t given = 0;
     while (given < n) {
         if (r->start == r->end) {
+            if (r->at_end) break;
             const long got = r->block ? read_host(r, r->block.get(), block_io_size)
                                       : read_host(r, into + given, n - given);
             if (got < 0) return -1;
-            if (got == 0) break;
+            if (got == 0) {
+                // The end stays the end for this reader: a file that grows
+                // meanwhile is read as it was when the end was met.
+                r->at_end = true;
+                break;
+            }
             if (!r->block) {
                 given += std::size_t(got);
                 continue;
@@ -94,6 +101,6 @@ void block_close(BlockReader* r)
 {
     if (r->fd >= 0) ::close(r->fd);
     r->fd = -1;
-    r->block.reset();
+    if (r->block) give_io_block(std::move(r->block));
     r->start = r->end = 0;
 }

@@ -19,6 +19,7 @@ namespace {
 HostWriteCall write_call = ::write;
 bool unnamed_files = true;
 unsigned scratch_count = 0;
+std::unique_ptr<char[]> spare_blocks[2];  // a copy uses two at a time
 
 int fail(int dos_errno)
 {
@@ -117,6 +118,22 @@ int put_in_place(WholeFile* f)
 
 }  // namespace
 
+std::unique_ptr<char[]> take_io_block()
+{
+    for (auto& spare : spare_blocks)
+        if (spare) return std::move(spare);
+    return std::unique_ptr<char[]>(new (std::nothrow) char[block_io_size]);
+}
+
+void give_io_block(std::unique_ptr<char[]> block)
+{
+    for (auto& spare : spare_blocks)
+        if (!spare) {
+            spare = std::move(block);
+            return;
+        }
+}
+
 WholeFile::~WholeFile() { whole_discard(this); }
 
 HostWriteCall set_host_write_call(HostWriteCall call)
@@ -156,7 +173,7 @@ int whole_create(const char* path, WholeFile* out)
         }
     }
     // Without room for the block the bytes go to the host as they come.
-    out->block.reset(new (std::nothrow) char[block_io_size]);
+    out->block = take_io_block();
     out->used = 0;
     return 0;
 }
@@ -209,7 +226,7 @@ int whole_commit(WholeFile* f, int time_source)
         f->fd = -1;
         if (rc != 0 && !f->replaces) ::unlink(f->place.c_str());
     }
-    f->block.reset();
+    give_io_block(std::move(f->block));
     return rc;
 }
 
@@ -219,6 +236,6 @@ void whole_discard(WholeFile* f)
     f->fd = -1;
     if (!f->scratch.empty()) ::unlink(f->scratch.c_str());
     f->scratch.clear();
-    f->block.reset();
+    if (f->block) give_io_block(std::move(f->block));
     f->used = 0;
 }

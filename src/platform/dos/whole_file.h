@@ -9,7 +9,9 @@
 // device before it goes, so that not even a power cut loses both.
 //
 // Both kinds of file move their data in blocks of block_io_size bytes beneath
-// the caller's smaller reads and writes. A drive that answers with an I/O
+// the caller's smaller reads and writes: few enough calls of the host, and
+// the two blocks of a copy stay in the processor's cache together (blocks of
+// 1 MiB copy half as fast). A drive that answers with an I/O
 // error raises the critical-error handler; Retry reads or writes again.
 // Failures return -1 and leave the run-time error number (dos_error): 28 when
 // the device (or the file size the process may write) is full, 13 when the
@@ -22,7 +24,7 @@
 #include <memory>
 #include <string>
 
-constexpr std::size_t block_io_size = std::size_t(1) << 20;
+constexpr std::size_t block_io_size = std::size_t(128) << 10;
 
 // Discarded when it goes out of scope uncommitted.
 struct WholeFile {
@@ -66,6 +68,7 @@ struct BlockReader {
     char drive = 0;
     std::unique_ptr<char[]> block;
     std::size_t start = 0, end = 0;  // the bytes of block not yet handed out
+    bool at_end = false;             // the host has said the file ends
 };
 
 // Opens the DOS path for reading: 0, or -1 with the error number of dos_open.
