@@ -173,12 +173,12 @@ void small_counters(benchmark::State& state)
 // The line of a directory of the root in the tree, -1 when there is none.
 int line_named(const char* name)
 {
-    for (int n = 1; n == 1 || tree_line(n) != 0 || n <= last_tree_line(); ++n) {
+    for (int n = 1;; ++n) {
+        if (n > last_tree_line()) tree_line(n);  // built when it is the next one
         const DirLine* line = dir_line(n);
-        if (line && line->depth == 1 && std::strcmp(line->name, name) == 0) return n;
-        if (n > last_tree_line()) break;
+        if (n > last_tree_line() || !line) return -1;
+        if (line->depth == 1 && std::strcmp(line->name, name) == 0) return n;
     }
-    return -1;
 }
 
 bool copied_whole(const fs::path& file, std::uintmax_t size)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file_utils/file_ops.h"
+#include "platform/dos/critical.h"
 #include "platform/dos/whole_file.h"
 #include "platform/netware/file_ops.h"
 #include "program/program.h"
@@ -44,6 +45,9 @@ bool started()
         if (std::system(command.c_str()) != 0) return false;
         std::string drives;
         std::getline(std::ifstream(drives_file), drives);
+        // Z: a drive whose directory goes away in a test.
+        fs::create_directories(work / "z");
+        drives += ";Z=" + (work / "z").string();
         std::ofstream(work / "keys") << "";
         setenv("OVX_DRIVES", drives.c_str(), 1);
         setenv("OVX_KEYS", (work / "keys").c_str(), 1);
@@ -150,4 +154,42 @@ TEST_F(FileOps, AReadErrorPartWayIsAFailedCopyAndNoFile)
         EXPECT_EQ(contents(on_c("EMPTY/BIG.DAT")), "before") << at;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(on_c("EMPTY")), fs::directory_iterator{}), 1);
+}
+
+TEST_F(FileOps, DestinationsAndSourcesThatCannotBeReached)
+{
+    // The drive's question is answered Fail, as a user would who has no
+    // disk to put in.
+    const CriticalHandler before = set_critical_handler([](const CriticalError&) { return int(CRIT_FAIL); });
+    fs::remove_all(work / "z");
+    struct Case {
+        const char* what;
+        int (*action)(const char*, const char*, std::int32_t);
+        const char* source;
+        const char* destination;
+        int message;
+    } cases[] = {
+        // Nothing is the current directory, as in DOS's own COPY.
+        {"copy to nothing", copy_action, "BIG.DAT", "", 910},
+        {"copy to blanks", copy_action, "BIG.DAT", "   ", 910},
+        // A drive that failed is access denied to the run time.
+        {"copy to a drive that does not answer", copy_action, "BIG.DAT", "Z:\\", 912},
+        {"copy to a drive that is not there", copy_action, "BIG.DAT", "Q:\\", 913},
+        {"copy into a directory that is not there", copy_action, "BIG.DAT", "C:\\NONE\\BIG.DAT", 913},
+        {"copy of a file that is not there", copy_action, "NONE.DAT", "C:\\EMPTY", 911},
+        {"move to a drive that does not answer", move_action, "BIG.DAT", "Z:\\", 914},
+        {"move of a file that is not there", move_action, "NONE.DAT", "C:\\EMPTY", 920},
+        {"delete of a file that is not there", delete_action, "NONE.DAT", "", 921},
+    };
+    for (const Case& k : cases) {
+        shown.clear();
+        set_critical_error_flag(0);
+        EXPECT_EQ(k.action(k.source, k.destination, 0), -1) << k.what;
+        EXPECT_EQ(shown, std::vector<int>{k.message}) << k.what;
+        EXPECT_EQ(critical_error_flag(), 0) << k.what << ": the next entry starts afresh";
+    }
+    set_critical_handler(before);
+    fs::create_directories(work / "z");
+    EXPECT_EQ(contents(on_c("WORK/BIG.DAT")), big);
+    EXPECT_EQ(std::distance(fs::directory_iterator(on_c("EMPTY")), fs::directory_iterator{}), 0);
 }
