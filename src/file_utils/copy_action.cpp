@@ -88,10 +88,11 @@ int copy_action(const char* source, const char* destination, std::int32_t)
         return -1;
     }
     WholeFile out;
-    const bool made = !target.empty() && whole_create(target.c_str(), &out) == 0;
+    const bool possible = !target.empty() && !directory_form(target);
+    const bool made = possible && whole_create(target.c_str(), &out) == 0;
     if (!made || critical_error_flag() != 0) {
         set_critical_error_flag(0);
-        if (!made && !target.empty() && dos_error() == DOS_EACCES)
+        if (!made && possible && dos_error() == DOS_EACCES)
             post_message(912, {target.c_str()});
         else
             post_message(913, {target.c_str()});

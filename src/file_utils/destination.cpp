@@ -20,3 +20,5 @@ std::string into_directory(const std::string& directory, const char* source)
     if (!path.empty() && path.back() != ':' && path.back() != '\\') path += '\\';
     return path + name;
 }
+
+bool directory_form(const std::string& path) { return !path.empty() && path.back() == '\\'; }

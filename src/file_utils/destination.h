@@ -10,3 +10,7 @@ std::string stripped_destination(const char* destination);
 // directory: a backslash between them unless the directory ends with ":"
 // or a backslash ("C:\OUT" -> "C:\OUT\A.TXT", "B:" -> "B:A.TXT").
 std::string into_directory(const std::string& directory, const char* source);
+
+// True for a path that only a directory can be ("C:\NEW\"): a file is never
+// made or moved under it when no such directory is there.
+bool directory_form(const std::string& path);

@@ -31,8 +31,8 @@ int move_action(const char* source, const char* destination, std::int32_t)
         post_message(914);
         return -1;
     }
-    if (dos_rename(source, target.c_str()) == 0) return 1;
-    const int error = dos_error();
+    if (!directory_form(target) && dos_rename(source, target.c_str()) == 0) return 1;
+    const int error = directory_form(target) ? DOS_ENOENT : dos_error();
     // Only the first of these is seen: a message stays until the next key.
     if (critical_error_flag() != 0) post_message(914);
     if (error == DOS_EXDEV)

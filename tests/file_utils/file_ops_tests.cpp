@@ -173,11 +173,14 @@ TEST_F(FileOps, DestinationsAndSourcesThatCannotBeReached)
         {"copy to nothing", copy_action, "BIG.DAT", "", 910},
         {"copy to blanks", copy_action, "BIG.DAT", "   ", 910},
         // A drive that failed is access denied to the run time.
-        {"copy to a drive that does not answer", copy_action, "BIG.DAT", "Z:\\", 912},
+        {"copy to a drive that does not answer", copy_action, "BIG.DAT", "Z:\\BIG.DAT", 912},
+        {"copy to the root of a drive that does not answer", copy_action, "BIG.DAT", "Z:\\", 913},
         {"copy to a drive that is not there", copy_action, "BIG.DAT", "Q:\\", 913},
         {"copy into a directory that is not there", copy_action, "BIG.DAT", "C:\\NONE\\BIG.DAT", 913},
+        {"copy into a directory form of nothing", copy_action, "BIG.DAT", "C:\\NONE\\", 913},
         {"copy of a file that is not there", copy_action, "NONE.DAT", "C:\\EMPTY", 911},
         {"move to a drive that does not answer", move_action, "BIG.DAT", "Z:\\", 914},
+        {"move into a directory form of nothing", move_action, "BIG.DAT", "C:\\NONE\\", 920},
         {"move of a file that is not there", move_action, "NONE.DAT", "C:\\EMPTY", 920},
         {"delete of a file that is not there", delete_action, "NONE.DAT", "", 921},
     };
@@ -192,4 +195,5 @@ TEST_F(FileOps, DestinationsAndSourcesThatCannotBeReached)
     fs::create_directories(work / "z");
     EXPECT_EQ(contents(on_c("WORK/BIG.DAT")), big);
     EXPECT_EQ(std::distance(fs::directory_iterator(on_c("EMPTY")), fs::directory_iterator{}), 0);
+    EXPECT_FALSE(fs::exists(on_c("NONE")));
 }
