@@ -72,6 +72,9 @@ int copy_bytes(BlockReader* in, WholeFile* out, void* buffer, const std::string&
 
 int copy_action(const char* source, const char* destination, std::int32_t)
 {
+    // Each entry of a walk starts afresh: a drive that failed an entry
+    // before has had its question.
+    set_critical_error_flag(0);
     const std::string typed = stripped_destination(destination);
     std::string target = typed;
     FileInfo info;
@@ -104,8 +107,6 @@ int copy_action(const char* source, const char* destination, std::int32_t)
         post_message(913, {target.c_str()});
     else
         result = copy_bytes(&in, &out, buffer.get(), target);
-    // A drive that did not answer has had its question; the next entry
-    // starts afresh.
     set_critical_error_flag(0);
     return result;
 }

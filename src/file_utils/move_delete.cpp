@@ -12,6 +12,7 @@
 
 int move_action(const char* source, const char* destination, std::int32_t)
 {
+    set_critical_error_flag(0);  // each entry of a walk starts afresh
     const std::string typed = stripped_destination(destination);
     std::string target = typed;
     FileInfo info;
