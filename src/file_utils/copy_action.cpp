@@ -78,24 +78,28 @@ int copy_action(const char* source, const char* destination, std::int32_t)
     const std::string typed = stripped_destination(destination);
     std::string target = typed;
     FileInfo info;
-    if (file_info(typed.c_str(), &info) == 0) {
-        if (info.mode & FI_DIRECTORY) target = into_directory(typed, source);
-        if (dos_same_file(source, target.c_str())) {
-            post_message(910, {source});
-            return -1;
-        }
-    }
+    if (file_info(typed.c_str(), &info) == 0 && (info.mode & FI_DIRECTORY)) target = into_directory(typed, source);
     BlockReader in;
     if (block_open(source, &in) != 0) {
         post_message(911, {source});
         return -1;
     }
+    // The destination is the source itself however it is written (drive
+    // letter or not, relative, another drive on the same host directory, a
+    // link): told by the host file, when the new file is made or, when it
+    // cannot be, by the two paths.
     WholeFile out;
     const bool possible = !target.empty() && !directory_form(target);
     const bool made = possible && whole_create(target.c_str(), &out) == 0;
+    const int error = dos_error();
+    if ((made && whole_replaces_file(&out, in.fd)) || (!made && dos_same_file(source, target.c_str()))) {
+        set_critical_error_flag(0);
+        post_message(910, {source});
+        return -1;
+    }
     if (!made || critical_error_flag() != 0) {
         set_critical_error_flag(0);
-        if (!made && possible && dos_error() == DOS_EACCES)
+        if (!made && possible && error == DOS_EACCES)
             post_message(912, {target.c_str()});
         else
             post_message(913, {target.c_str()});

@@ -178,6 +178,9 @@ TEST_F(FileOps, DestinationsAndSourcesThatCannotBeReached)
         {"copy to a drive that is not there", copy_action, "BIG.DAT", "Q:\\", 913},
         {"copy into a directory that is not there", copy_action, "BIG.DAT", "C:\\NONE\\BIG.DAT", 913},
         {"copy into a directory form of nothing", copy_action, "BIG.DAT", "C:\\NONE\\", 913},
+        // Told apart from a read-only destination by the paths, as the file
+        // cannot be made.
+        {"copy of a read-only file onto itself", copy_action, "RO.TXT", "C:\\WORK\\.", 910},
         {"copy of a file that is not there", copy_action, "NONE.DAT", "C:\\EMPTY", 911},
         {"move to a drive that does not answer", move_action, "BIG.DAT", "Z:\\", 914},
         {"move into a directory form of nothing", move_action, "BIG.DAT", "C:\\NONE\\", 920},

@@ -178,6 +178,13 @@ int whole_create(const char* path, WholeFile* out)
     return 0;
 }
 
+bool whole_replaces_file(const WholeFile* f, int fd)
+{
+    struct stat place, open_file;
+    return f->replaces && ::stat(f->place.c_str(), &place) == 0 && ::fstat(fd, &open_file) == 0 &&
+           place.st_dev == open_file.st_dev && place.st_ino == open_file.st_ino;
+}
+
 long whole_write(WholeFile* f, const void* data, std::size_t n)
 {
     if (f->fd < 0) return fail(DOS_EBADF);

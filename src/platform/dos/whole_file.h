@@ -46,6 +46,10 @@ struct WholeFile {
 // read-only file or a directory at the path, 2 for a missing directory on the
 // way, 7 for a path too long).
 int whole_create(const char* path, WholeFile* out);
+// True when the file the new one is to replace is the one open as fd (the
+// same device and inode): a copy of a file onto itself, however its path was
+// written.
+bool whole_replaces_file(const WholeFile* f, int fd);
 // Appends n bytes: n, or -1 with the error number (28 for a full device).
 long whole_write(WholeFile* f, const void* data, std::size_t n);
 // Puts the file in its place and closes it. With a source handle (>= 0) the
