@@ -1,5 +1,6 @@
 // The main loop's side of the menus: opening one and acting on its result.
 #include "file_utils/dos_command.h"
+#include "file_utils/file_ops.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
 #include "program/main_loop.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-// The dispatchers of the Archive and File menus and most of the Utility menu
+// The dispatchers of the Archive menu and most of the Utility menu
 // belong to later subsystems: an item rings the bell until then.
 void not_yet(int item)
 {
@@ -37,7 +38,7 @@ void quit_dispatch(int item)
 using Dispatcher = void (*)(int item);
 
 // Indexed by MenuId.
-const Dispatcher dispatchers[menu_count] = {select_menu, not_yet, display_dispatch, not_yet, utility_dispatch,
+const Dispatcher dispatchers[menu_count] = {select_menu, not_yet, display_dispatch, file_menu, utility_dispatch,
                                            quit_dispatch};
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "browser/browser.h"
+#include "file_utils/file_ops.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
 #include "program/main_loop.h"
@@ -45,8 +46,14 @@ int prompt_done(int key)
     case prompt_write_tags:
         write_tag_list();
         return 1;
-    case prompt_copy: case prompt_move: case prompt_retrieve:
-        // Their completions come with copy and move and Retrieve.
+    case prompt_copy:
+        copy_done(line);
+        return 1;
+    case prompt_move:
+        move_done(line);
+        return 1;
+    case prompt_retrieve:
+        // Its completion comes with Retrieve.
         bell();
         return 1;
     default:

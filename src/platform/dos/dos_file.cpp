@@ -21,10 +21,14 @@ int fail(int errno_value) {
 
 int fail_host() { return fail(dos_errno_from_host(errno)); }
 
-bool read_only(const std::string& host) {
+}  // namespace
+
+bool host_read_only(const std::string& host) {
     struct stat st;
     return stat(host.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
 }
+
+namespace {
 
 bool is_root(const DosPath& p) { return std::strcmp(p.dos, "\\") == 0; }
 
@@ -43,7 +47,7 @@ int dos_open(const char* path, int flags) {
     if (p.exists) {
         if (p.is_dir) return fail(DOS_EACCES);
         if ((flags & O_CREAT) && (flags & O_EXCL)) return fail(DOS_EEXIST);
-        if (writing && read_only(p.host)) return fail(DOS_EACCES);
+        if (writing && host_read_only(p.host)) return fail(DOS_EACCES);
     } else if (!(flags & O_CREAT)) {
         return fail(DOS_ENOENT);
     }
@@ -64,7 +68,7 @@ int dos_unlink(const char* path) {
     DosPath p;
     if (resolve_runtime(path, true, &p) != 0) return -1;
     if (!p.exists) return fail(DOS_ENOENT);
-    if (p.is_dir || read_only(p.host)) return fail(DOS_EACCES);
+    if (p.is_dir || host_read_only(p.host)) return fail(DOS_EACCES);
     return ::unlink(p.host.c_str()) == 0 ? 0 : fail_host();
 }
 
@@ -137,4 +141,12 @@ int dos_stat(const char* path, DosStat* out) {
     out->attributes = info.attributes;
     out->packed = info.packed;
     return 0;
+}
+
+int dos_same_file(const char* a, const char* b) {
+    DosPath pa, pb;
+    if (dos_resolve(a, &pa) != 0 || dos_resolve(b, &pb) != 0 || !pa.exists || !pb.exists) return 0;
+    struct stat sa, sb;
+    if (::stat(pa.host.c_str(), &sa) != 0 || ::stat(pb.host.c_str(), &sb) != 0) return 0;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
 }

@@ -44,3 +44,9 @@ struct DosStat {
     uint32_t packed = 0;     // packed date/time of the entry
 };
 int dos_stat(const char* path, DosStat* out);
+
+// 1 when the two DOS paths name one existing host file (the same device and
+// inode), however they are written: with or without a drive letter, relative
+// or from the root, in any case, or through two drives mapped onto one host
+// directory. Else 0.
+int dos_same_file(const char* a, const char* b);

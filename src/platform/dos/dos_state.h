@@ -3,6 +3,7 @@
 // the critical-error handler.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,3 +54,13 @@ int resolve_runtime(const char* path, bool writing, DosPath* out);
 
 // Sets a drive's current directory from canonical components.
 void set_drive_directory(char letter, const std::vector<std::string>& parts);
+
+// True for a host file the drive shows as read-only (no owner write permission).
+bool host_read_only(const std::string& host);
+
+// The blocks of whole files and block readers (whole_file.h): a block given
+// back is kept for the next one taken, so that a copy of many small files
+// does not ask the heap for two large blocks each. Null when the heap has
+// none.
+std::unique_ptr<char[]> take_io_block();
+void give_io_block(std::unique_ptr<char[]> block);

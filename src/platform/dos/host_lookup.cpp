@@ -1,9 +1,7 @@
 // Host entries of DOS names.
 #include "host_lookup.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -72,17 +70,8 @@ int host_lookup(const DosDrive& drive, const std::string& dir, const std::string
         r = try_spelling(drive, dir, lower, out);
         if (r != ENOENT) return r;
     }
-    DIR* d = opendir(dir.c_str());
-    if (!d) return (errno == ENOENT || errno == ENOTDIR) ? ENOENT : errno;
     std::vector<std::string> others;
-    while (const dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name && lower != e->d_name &&
-            is_dos_name(e->d_name))
-            others.push_back(e->d_name);
-    }
-    closedir(d);
-    std::sort(others.begin(), others.end(),
-              [](const std::string& a, const std::string& b) { return host_spelling_before(a.c_str(), b.c_str()); });
+    if (int rc = other_spellings(dir, name, &others)) return rc;
     for (const std::string& spelling : others) {
         r = try_spelling(drive, dir, spelling, out);
         if (r != ENOENT) return r;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/drives.h"
 
@@ -17,6 +18,12 @@ struct HostEntry {
 // drive's root count as absent. 0 when found, ENOENT when absent, else the
 // host errno of the failing call.
 int host_lookup(const DosDrive& drive, const std::string& dir, const std::string& name, HostEntry* out);
+
+// The host names in directory dir that spell the upper case DOS name
+// otherwise than all in upper or all in lower case ("Read.Me" for READ.ME),
+// most preferred first (host_spellings.cpp). 0, or the host errno of reading
+// the directory (ENOENT when it is not there).
+int other_spellings(const std::string& dir, const std::string& name, std::vector<std::string>* out);
 
 // For a host path that is a symbolic link: true when its target exists inside
 // the drive's root (is_dir tells whether it is a directory).

@@ -82,6 +82,52 @@ TEST_F(PathTest, NamesAreFoundWhateverTheirCaseAndLongNamesAreNot) {
     for (const Case& k : cases) EXPECT_EQ(where(k.path), k.host) << k.path;
 }
 
+// What is known of a directory's mixed-case names between lookups follows
+// every change made to it, by this process or any other.
+TEST_F(PathTest, NamesOfMixedCaseAreFoundAsTheyComeAndGo) {
+    namespace fs = std::filesystem;
+    struct Step {
+        const char* what;
+        void (*change)(const std::string& c);
+        const char* path;
+        const char* found;  // "" when missing
+    };
+    const Step steps[] = {
+        {"missing at first", [](const std::string&) {}, "\\NEW.TXT", ""},
+        {"made elsewhere", [](const std::string& c) { std::ofstream(c + "/New.Txt") << "1"; }, "\\NEW.TXT",
+         "c/New.Txt"},
+        {"an upper case one made too",
+         [](const std::string& c) { std::ofstream(c + "/NEW.TXT") << "2"; }, "\\NEW.TXT", "c/NEW.TXT"},
+        {"the upper case one gone", [](const std::string& c) { fs::remove(c + "/NEW.TXT"); }, "\\NEW.TXT",
+         "c/New.Txt"},
+        {"renamed to another name", [](const std::string& c) { fs::rename(c + "/New.Txt", c + "/Old.Txt"); },
+         "\\NEW.TXT", ""},
+        {"found under that name", [](const std::string&) {}, "\\OLD.TXT", "c/Old.Txt"},
+        {"a preferred spelling comes", [](const std::string& c) { std::ofstream(c + "/OLD.txt") << "3"; },
+         "\\OLD.TXT", "c/OLD.txt"},
+        {"removed", [](const std::string& c) { fs::remove(c + "/OLD.txt"); fs::remove(c + "/Old.Txt"); },
+         "\\OLD.TXT", ""},
+        {"the directory put aside and another made in its place",
+         [](const std::string& c) {
+             fs::rename(c + "/users", c + "/aside");
+             fs::create_directories(c + "/users/joe/docs");
+             std::ofstream(c + "/users/joe/docs/Note.Txt") << "4";
+         },
+         "\\USERS\\JOE\\DOCS\\NOTE.TXT", "c/users/joe/docs/Note.Txt"},
+        {"the one above renamed: the path leads elsewhere",
+         [](const std::string& c) {
+             fs::rename(c + "/users", c + "/other");
+             fs::rename(c + "/aside", c + "/users");
+         },
+         "\\USERS\\JOE\\DOCS\\NOTE.TXT", ""},
+    };
+    const std::string c = host("c");
+    for (const Step& step : steps) {
+        step.change(c);
+        EXPECT_EQ(where(step.path), step.found) << step.what;
+    }
+}
+
 TEST_F(PathTest, LinksOutOfTheRootAreNotFollowed) {
     EXPECT_EQ(where("C:\\ESCAPE"), "");
     EXPECT_EQ(where("C:\\ESCAPE\\KEY.TXT"), "");
