@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dos/critical.h"
+
 #include "drive_fixture/drive_fixture.h"
 #include "platform/dos/drives.h"
 
@@ -39,6 +41,7 @@ protected:
         std::string base = (std::filesystem::temp_directory_path() / "ovx-dos-XXXXXX").string();
         ASSERT_NE(mkdtemp(base.data()), nullptr);
         scratch = base;
+        new_critical_operation();   // each test asks DOS's question afresh
     }
     void TearDown() override {
         std::error_code ec;

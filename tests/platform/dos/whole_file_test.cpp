@@ -114,7 +114,7 @@ protected:
         read_room = -1;
         answered = 0;
         set_host_write_call(device_write);
-        set_critical_error_flag(0);
+        new_critical_operation();
         set_critical_handler(answer_critical);
     }
     void TearDown() override
@@ -164,7 +164,7 @@ TEST_F(WholeFileTest, AFailurePartWayLeavesTheOldFileAndNothingElse)
             const std::string what = std::string(k.what) + (unnamed ? " (unnamed)" : " (named)");
             device = k.device;
             answered = 0;
-            set_critical_error_flag(0);
+            new_critical_operation();
             EXPECT_EQ(write_whole("C:\\OLD.DAT", data), -1) << what;
             EXPECT_EQ(dos_error(), k.error) << what;
             EXPECT_EQ(answered, k.questions) << what;
@@ -292,6 +292,7 @@ TEST_F(WholeFileTest, AReadErrorEndsTheReadingAsAFailure)
         read_room = k.room;
         read_error = k.error;
         answered = 0;
+        new_critical_operation();
         BlockReader in;
         ASSERT_EQ(block_open("C:\\BIG.DAT", &in), 0);
         char buffer[4000];
