@@ -18,9 +18,7 @@ constexpr int size_width = 9;
 // The size in its 9 columns: grouped when it fits, else scaled.
 char* size_text(std::uint64_t size, char* out)
 {
-    format_number(static_cast<std::int64_t>(size), out, size_width);
-    if (out[0] == '*') scaled_size(static_cast<std::int64_t>(size), out, size_width);
-    return out;
+    return grouped_size(static_cast<std::int64_t>(size), out, size_width);
 }
 
 }  // namespace
