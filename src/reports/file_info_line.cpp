@@ -66,6 +66,7 @@ char* short_date(std::uint32_t packed, char* out)
 const char* file_info_line(const char* directory, const char* name, char* out, std::size_t size, std::int32_t time)
 {
     out[0] = '\0';
+    last_access = 0;
     char path[160];
     std::snprintf(path, sizeof path, "%s%s%s", directory, std::strlen(directory) == 1 ? "" : "\\", name);
     char digits[size_width + 1];
