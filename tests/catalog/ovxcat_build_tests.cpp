@@ -105,7 +105,8 @@ TEST_F(OvxcatBuild, RepositoryFixtureIsSound) {
     std::string files;
     for (const auto& drive : fs::directory_iterator(dir + "/out"))
         if (fs::exists(drive.path() / "OVX"))
-            for (const auto& f : fs::directory_iterator(drive.path() / "OVX")) files += " " + f.path().string();
+            for (const auto& f : fs::directory_iterator(drive.path() / "OVX"))
+                if (f.path().extension() == ".RVK") files += " " + f.path().string();  // not the error log
     Outcome check = run(ovxcat() + " check" + files);
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_EQ(check.out, "");
