@@ -134,14 +134,19 @@ bool word_by_facts(ScanState& s, const WordFacts& w, LineCounter& counter)
             s.pos += word_bytes;
             return true;
         }
-        // One wrap: the column reaches 77 inside the word.
+        // One wrap: the column reaches 77 inside the word; at its last byte,
+        // a line end that follows belongs to the full line.
         if (s.line + 1 >= counter.stop_at) return false;
         start.pos = s.pos + (text_line_width - s.col);
         start.line = s.line + 1;
         s.line = start.line;
         s.col = s.col + word_bytes - text_line_width;
+        s.after_wrap = s.col == 0;
+        start.after_wrap = s.after_wrap;
     } else {
-        const int wraps = s.col + w.first >= text_line_width ? 1 : 0;
+        // A wrap before the first line feed makes a line of its own, unless
+        // the line feed comes right at the wrap and ends the full line.
+        const int wraps = s.col + w.first > text_line_width ? 1 : 0;
         const std::int64_t line = s.line + w.feeds + wraps;
         if (line >= counter.stop_at) return false;
         start.pos = s.pos + w.last + 1;
@@ -165,7 +170,7 @@ bool count_lines(ScanState& s, const std::uint8_t* bytes, std::size_t size, Line
         const int words = static_cast<int>(std::min<std::size_t>((size - done) / word_bytes, words_per_round));
         classify(bytes + done, words, facts);
         for (int w = 0; w < words; ++w, done += word_bytes) {
-            if (facts[w].plain && !s.after_cr && word_by_facts(s, facts[w], counter)) continue;
+            if (facts[w].plain && !s.pending() && word_by_facts(s, facts[w], counter)) continue;
             if (word_by_bytes(s, bytes + done, word_bytes, counter)) return true;
         }
     }

@@ -6,11 +6,13 @@
 //   TAB           at least one blank, then blanks until the column is a
 //                 multiple of 8 or has reached 76
 //   any other     one character at the column
-//   after a character or a tab, a column of 77 ends the line (long lines wrap)
+//   after a character or a tab, a column of 77 ends the line (long lines
+//   wrap); a line end right after that belongs to the full line
 //
 // So LF files and CR LF files alike keep their empty lines; CR alone (old
-// text) ends a line too. At the end of the file an unfinished line is a line;
-// a file that ends with its line end has no empty line after it.
+// text) ends a line too; a line of exactly 77 characters is one line. At the
+// end of the file an unfinished line is a line; a file that ends with its
+// line end has no empty line after it.
 //
 // The rule is applied byte by byte (scan_byte) or, for counting, a word of
 // 64 bytes at a time where it can be (count_lines); both give the same lines.
@@ -25,14 +27,18 @@ constexpr int tab_fill_limit = 76;
 constexpr int tab_width = 8;
 
 // Where the scan stands: the file position of the next byte, the number and
-// column of the display line being made, and whether the last byte was a CR
-// that ended a line. With col 0 it is the start of a display line, and a
-// scan started from it makes the same lines as one from the file's start.
+// column of the display line being made, and whether the last byte ended a
+// line with a CR (a LF now belongs to it) or by filling it (a line end now
+// belongs to it). With col 0 it is the start of a display line, and a scan
+// started from it makes the same lines as one from the file's start.
 struct ScanState {
     std::int64_t pos = 0;
     std::int64_t line = 0;
     int col = 0;
     bool after_cr = false;
+    bool after_wrap = false;
+
+    bool pending() const { return after_cr || after_wrap; }
 };
 
 // One byte through the rule. The sink gets put(ch, col) for each character
@@ -42,12 +48,14 @@ struct ScanState {
 template <class Sink>
 inline bool scan_byte(ScanState& s, std::uint8_t b, Sink& sink)
 {
-    const bool pairs = s.after_cr && b == '\n';
-    s.after_cr = false;
+    const bool line_end = b == '\n' || b == '\r' || b == 0;
+    const bool belongs = (s.after_cr && b == '\n') || (s.after_wrap && line_end);
+    s.after_cr = belongs && b == '\r';
+    s.after_wrap = false;
     ++s.pos;
-    if (pairs) return true;
+    if (belongs) return true;
     int length = 0;
-    if (b == '\n' || b == '\r' || b == 0) {
+    if (line_end) {
         s.after_cr = b == '\r';
         length = s.col;
     } else {
@@ -59,6 +67,7 @@ inline bool scan_byte(ScanState& s, std::uint8_t b, Sink& sink)
         }
         if (s.col < text_line_width) return true;
         length = s.col;
+        s.after_wrap = true;
     }
     ++s.line;
     s.col = 0;

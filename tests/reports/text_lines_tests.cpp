@@ -31,12 +31,14 @@ TEST(DisplayLines, FollowTheRule)
         {"a\n\rb", {"a", "", "b"}},                   // LF CR is two ends
         {std::string("a\0b\0\0", 5), {"a", "b", ""}},  // NUL ends a line
         {x(200), {x(77), x(77), x(46)}},              // long lines wrap
-        {x(77) + "\n", {x(77), ""}},                  // a full line, then its end
+        {x(77) + "\n", {x(77)}},                      // a full line, then its end
+        {x(77) + "\r\n\r\n" + x(154) + "\n\n", {x(77), "", x(77), x(77), ""}},
         {x(72) + "\tyz", {x(72) + "    y", "z"}},     // the tab fills 72-75
         {"\tA", {"        A"}},
         {"ab\tc", {"ab      c"}},
         {x(75) + "\tq", {x(75) + " q"}},
         {x(76) + "\tq", {x(76) + " ", "q"}},          // a tab at 76 fills it and wraps
+        {x(76) + "\t\nq", {x(76) + " ", "q"}},
     };
     for (const auto& c : cases) EXPECT_EQ(display_lines(c.text), c.lines) << testing::PrintToString(c.text);
 }
@@ -84,7 +86,18 @@ TEST(CountLines, CountsAsTheByteRuleDoesAndStopsAtTheSameStarts)
 {
     std::mt19937 rng(15);
     for (int round = 0; round < 40; ++round) {
-        const std::string text = round % 4 == 0 ? x(5000) + "\n" + x(1000) : mixed_text(rng, 3000 + 997 * round);
+        std::string text;
+        if (round % 4 == 0) {
+            text = x(5000) + "\n" + x(1000);
+        } else if (round % 4 == 1) {
+            // Lines about a full line long, so that wraps fall on and beside
+            // their line ends and on the ends of words of 64 bytes.
+            static const int lengths[] = {76, 77, 78, 153, 154, 64, 13, 141, 0, 140, 77};
+            for (int i = 0; text.size() < 4000u + 500u * static_cast<unsigned>(round); ++i)
+                text += x(lengths[(i + round) % 11]) + (i % 3 == 0 ? "\r\n" : "\n");
+        } else {
+            text = mixed_text(rng, 3000 + 997 * round);
+        }
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
         ScanState end;
         const std::vector<ScanState> starts = line_starts(text, &end);
@@ -105,6 +118,7 @@ TEST(CountLines, CountsAsTheByteRuleDoesAndStopsAtTheSameStarts)
         EXPECT_EQ(s.line, end.line);
         EXPECT_EQ(s.col, end.col);
         EXPECT_EQ(s.after_cr, end.after_cr);
+        EXPECT_EQ(s.after_wrap, end.after_wrap);
         EXPECT_GT(notes, 0);
 
         std::uniform_int_distribution<std::size_t> pick(0, starts.size() - 1);
@@ -118,6 +132,7 @@ TEST(CountLines, CountsAsTheByteRuleDoesAndStopsAtTheSameStarts)
             EXPECT_EQ(at.line, want.line);
             EXPECT_EQ(at.col, 0);
             EXPECT_EQ(at.after_cr, want.after_cr);
+            EXPECT_EQ(at.after_wrap, want.after_wrap);
         }
     }
 }
