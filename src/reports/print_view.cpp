@@ -51,7 +51,7 @@ void print_view()
     }
     char line[80];
     for (int n = 0; n < list_length_unknown; ++n) {
-        if (n % lines_between_polls == lines_between_polls - 1 && fetch_stopped()) break;
+        if (n % lines_between_polls == 0 && fetch_stopped()) break;
         const char* text = s->get_line(n, line);
         if (!text) {
             if (break_flag() == 0) s->last = n - 1 < 0 ? 0 : n - 1;  // the length is known now
