@@ -10,8 +10,8 @@
 //                    switches the Archive History
 //   OneDriveAnchor   the tape journal of a volume whose 500 file sets are
 //                    all on one drive: the same work without the switches
-// The 1 GB file is made once in the temporary directory and removed when the
-// run ends (OVX_BENCH_KEEP=1 keeps it for the next run).
+// The 1 GB file is made in the temporary directory and removed when the run
+// ends (OVX_BENCH_KEEP=1 keeps it for the next run); check `df -h /tmp` first.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -98,11 +98,13 @@ struct Workstation {
     fs::path text;  // the 1 GB file
 };
 
-void remove_big_file()
+fs::path keys_file() { return fs::temp_directory_path() / ("ovx-reports-bench-keys-" + std::to_string(getpid())); }
+
+void clean_up()
 {
-    if (std::getenv("OVX_BENCH_KEEP")) return;
     std::error_code ec;
-    fs::remove(base_dir() / "c" / "TEXT" / "BIG.TXT", ec);
+    fs::remove(keys_file(), ec);
+    if (!std::getenv("OVX_BENCH_KEEP")) fs::remove(base_dir() / "c" / "TEXT" / "BIG.TXT", ec);
 }
 
 const Workstation* workstation()
@@ -126,9 +128,9 @@ const Workstation* workstation()
         std::fprintf(stderr, "writing the 1 GB text file %s ...\n", w.text.c_str());
         if (!make_text(w.text)) return nullptr;
     }
-    std::atexit(remove_big_file);
+    std::atexit(clean_up);
     const std::string drives = "C=" + (base / "c").string() + ",label=BENCHC;D=" + (base / "d").string() + ",label=BENCHD";
-    const std::string keys = (fs::temp_directory_path() / ("ovx-reports-bench-keys-" + std::to_string(getpid()))).string();
+    const std::string keys = keys_file().string();
     std::ofstream(keys) << "";
     setenv("OVX_DRIVES", drives.c_str(), 1);
     setenv("OVX_KEYS", keys.c_str(), 1);
