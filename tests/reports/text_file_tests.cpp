@@ -63,9 +63,17 @@ std::string varied_text(std::mt19937& rng, int lines)
             text += "\n";
             continue;
         }
-        std::string body = std::to_string(i) + ":" + std::string(static_cast<std::size_t>(len(rng)), 'a' + i % 26);
-        if (k == 1) body.insert(body.size() / 2, "\t");
-        text += body + (k == 2 ? "\r\n" : "\n");
+        const std::string letters(static_cast<std::size_t>(len(rng)), static_cast<char>('a' + i % 26));
+        const std::size_t half = letters.size() / 2;
+        text += std::to_string(i) + ":";
+        if (k == 1) {
+            text.append(letters, 0, half);
+            text += '\t';
+            text.append(letters, half, std::string::npos);
+        } else {
+            text += letters;
+        }
+        text += k == 2 ? "\r\n" : "\n";
     }
     return text;
 }
