@@ -2,16 +2,38 @@
 #include "browser/browser.h"
 #include "platform/wfc/wfc.h"
 #include "program/main_loop.h"
+#include "reports/free_space.h"
 #include "reports/history.h"
+#include "reports/reports.h"
 #include "shell/attributes.h"
 #include "shell/draw.h"
 #include "shell/menus.h"
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"
 
+namespace {
+
+// A full-screen view of the report viewer, then the file list again.
+void report(char view)
+{
+    report_viewer(view);
+    list_files();
+}
+
+}  // namespace
+
 void display_dispatch(int item)
 {
     switch (item) {
+    case 1:
+        if (set_wn(drive_space_window()))
+            show_free_space();
+        else
+            bell();
+        break;
+    case 2: report('s'); break;
+    case 3: report('l'); break;
+    case 5: report('f'); break;
     case 4:
         if (history_shown())
             close_history_window();
@@ -23,8 +45,7 @@ void display_dispatch(int item)
     case 9: next_sort_key(); break;
     case 0: break;
     default:
-        // Available space, journals, error log, file contents and rules mode
-        // come with the reports and the rules editor.
+        // Rules mode comes with the rules editor.
         bell();
         break;
     }

@@ -5,6 +5,7 @@
 #include "platform/wfc/wfc.h"
 #include "program/main_loop.h"
 #include "program/program.h"
+#include "reports/free_space.h"
 #include "reports/history.h"
 #include "shell/help.h"
 #include "shell/help_file.h"
@@ -95,6 +96,7 @@ int enter(int)
     EditRecord* editor = active_editor();
     if (command_window()->shown && editor && editor_holds_edit(editor)) {
         run_command(editor_before(editor), editor_after(editor), true);
+        show_free_space();  // an open drive space window shows the space left now
         end_editor();
         unset_wn(command_window());
         return no_new_key;

@@ -18,9 +18,7 @@ constexpr int size_width = 9;
 // The size in its 9 columns: grouped when it fits, else scaled.
 char* size_text(std::uint64_t size, char* out)
 {
-    format_number(static_cast<std::int64_t>(size), out, size_width);
-    if (out[0] == '*') scaled_size(static_cast<std::int64_t>(size), out, size_width);
-    return out;
+    return grouped_size(static_cast<std::int64_t>(size), out, size_width);
 }
 
 }  // namespace
@@ -68,6 +66,7 @@ char* short_date(std::uint32_t packed, char* out)
 const char* file_info_line(const char* directory, const char* name, char* out, std::size_t size, std::int32_t time)
 {
     out[0] = '\0';
+    last_access = 0;
     char path[160];
     std::snprintf(path, sizeof path, "%s%s%s", directory, std::strlen(directory) == 1 ? "" : "\\", name);
     char digits[size_width + 1];

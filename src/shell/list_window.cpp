@@ -24,7 +24,9 @@ std::vector<std::unique_ptr<ListState, StateRelease>> states;
 
 // A refusing line never ends a cursor search on its own; this bounds every
 // search, so that a list whose lines all refuse the cursor cannot hang.
-constexpr int search_limit = list_length_unknown + 2;
+// Callers never present two refusing lines side by side, so a search takes
+// one or two steps; the bound is only the guard.
+constexpr int search_limit = 0x8000 + 2;
 
 int rows_of(Window* w) { return wn_text_rows(w); }
 
@@ -67,8 +69,13 @@ void count_to_end(ListState* s, Window* w)
         cl_wn(w);
         busy(s, 1);
         int last = -1;
-        for (int n = s->top; break_flag() == 0 && fetch(s, n) != nullptr; ++n)
-            last = n;
+        if (s->count_lines) {
+            last = s->count_lines(s->top);
+            if (last >= list_length_unknown) last = list_length_unknown - 1;
+        } else {
+            for (int n = s->top; break_flag() == 0 && fetch(s, n) != nullptr; ++n)
+                last = n;
+        }
         s->last = last < 0 ? 0 : last;
     }
     s->cur = s->last;
@@ -80,9 +87,24 @@ void count_to_end(ListState* s, Window* w)
     list_redraw(w);
 }
 
+// A fetch for a scroll was broken off by the user: the cursor goes back to
+// the line it was on and the length stays as it was.
+void broken_off(ListState* s, Window* w, int cur)
+{
+    set_break_flag(0);
+    s->cur = cur;
+    if (s->cur < s->top || s->cur > s->top + rows_of(w) - 1) {
+        s->top = s->cur;
+        list_redraw(w);
+    } else if (fetch(s, s->cur)) {
+        show_at(s, w);
+    }
+}
+
 void move_down(ListState* s, Window* w)
 {
     const int r = rows_of(w);
+    const int from = s->cur;
     hide_at(s, w);
     for (int tries = 0; tries < search_limit; ++tries) {
         if (++s->cur > s->last) {
@@ -93,9 +115,14 @@ void move_down(ListState* s, Window* w)
         }
         if (s->cur > s->top + r - 1) {
             busy(s, 1);
+            const char* text = fetch(s, s->cur);
+            if (text == nullptr && break_flag() != 0) {
+                broken_off(s, w, from);
+                break;
+            }
             mv_rws(1, MV_UP, w);
             ++s->top;
-            if (const char* text = fetch(s, s->cur)) {
+            if (text) {
                 v_plst(r - 1, 0, text, w);
             } else {
                 --s->cur;
@@ -111,6 +138,7 @@ void move_down(ListState* s, Window* w)
 
 void move_up(ListState* s, Window* w)
 {
+    const int from = s->cur;
     hide_at(s, w);
     for (int tries = 0; tries < search_limit; ++tries) {
         if (--s->cur < 0) {
@@ -120,8 +148,13 @@ void move_up(ListState* s, Window* w)
         }
         if (s->cur < s->top) {
             busy(s, 1);
+            const char* text = fetch(s, s->cur);
+            if (text == nullptr && break_flag() != 0) {
+                broken_off(s, w, from);
+                break;
+            }
             mv_rws(1, MV_DOWN, w);
-            if (const char* text = fetch(s, s->cur))
+            if (text)
                 v_plst(0, 0, text, w);
             --s->top;
         }
@@ -160,11 +193,18 @@ ListState* list_setup(Window* w, void (*busy_hook)(int), const char* (*get_line)
     s->minus_action = minus_action;
     s->show_cursor = show_cursor;
     s->hide_cursor = hide_cursor;
+    s->count_lines = nullptr;
     s->top = 0;
     s->user_word = 0;
     s->cur = 0;
     s->last = list_length_unknown;
     return s;
+}
+
+void list_set_counter(Window* w, int (*count_lines)(int from))
+{
+    if (ListState* s = list_state(w))
+        s->count_lines = count_lines;
 }
 
 void list_release_buffer(Window* w)

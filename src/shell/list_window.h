@@ -11,11 +11,15 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 struct Window;
 
-// Index of the last line while the length of the list is not known.
-constexpr int list_length_unknown = 0x7FFF;
+// Index of the last line while the length of the list is not known; also the
+// first index a list never holds. Far above any list the program shows (the
+// lines of a text file of gigabytes among them), and low enough that a move of
+// a window's rows beyond it stays in range.
+constexpr int list_length_unknown = std::numeric_limits<int>::max() - 0x100;
 
 // The list state of one window, reached from the window record's user
 // pointer; made by the first list_setup of the window and kept for the run.
@@ -41,6 +45,11 @@ struct ListState {
     int (*show_cursor)(int row, char* buffer, Window* w) = nullptr;
     // Takes the cursor mark off window row `row`.
     void (*hide_cursor)(int row, char* buffer, Window* w) = nullptr;
+    // Optional (list_set_counter): the index of the last line, counted from
+    // line `from` on in one go instead of line by line; stops early when the
+    // break flag becomes set and then gives the last line counted (from - 1
+    // when none). End uses it when the length is not known.
+    int (*count_lines)(int from) = nullptr;
 };
 
 // The list state of a window, null before its first list_setup.
@@ -55,6 +64,10 @@ ListState* list_setup(Window* w, void (*busy_hook)(int), const char* (*get_line)
                       int (*show_cursor)(int, char*, Window*), void (*hide_cursor)(int, char*, Window*),
                       int buffer_size);
 
+// Gives End a way to count the lines without fetching each (list_setup
+// takes it away again).
+void list_set_counter(Window* w, int (*count_lines)(int from));
+
 // Frees the line buffer of a view that is left; the next list_setup makes a
 // fresh one.
 void list_release_buffer(Window* w);
@@ -64,4 +77,8 @@ void list_redraw(Window* w);
 
 // Acts on one key: the plus and minus groups go to the caller's actions;
 // PgDn, PgUp, Home, End, Down and Up move; any other key rings the bell.
+// A fetch that fails while the break flag is set was broken off by the user:
+// it says nothing of the length. End and a Down or Up that scrolls then leave
+// the length and the cursor as they were and clear the flag; a redraw stops
+// and leaves the flag for the caller.
 void list_key(int key, Window* w);

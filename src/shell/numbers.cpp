@@ -92,4 +92,11 @@ char* scale_to_width(std::int64_t value, char* dest, int width, int step)
 
 char* scaled_size(std::int64_t bytes, char* dest, int width) { return scale_to_width(bytes, dest, width, 1024); }
 
+char* grouped_size(std::int64_t bytes, char* dest, int width)
+{
+    format_number(bytes, dest, width);
+    if (width > 0 && dest[0] == '*') scaled_size(bytes, dest, width);
+    return dest;
+}
+
 char* scaled_count(std::int64_t count, char* dest, int width) { return scale_to_width(count, dest, width, 1000); }

@@ -18,6 +18,11 @@ char* format_number(std::int64_t value, char* dest, int width);
 // all width characters "*". Returns dest.
 char* scaled_size(std::int64_t bytes, char* dest, int width);
 
+// A byte count in a column of width characters (dest holds width + 1
+// bytes): format_number's grouped form when it fits, else scaled_size's.
+// Returns dest.
+char* grouped_size(std::int64_t bytes, char* dest, int width);
+
 // A count of things (files) in exactly width characters: plain decimal,
 // right-aligned, when it fits; else in whole thousands, millions ... with K,
 // M, G, T, P or E (1000 steps, rounded down) in the same width. All "*" only

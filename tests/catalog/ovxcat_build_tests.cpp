@@ -61,6 +61,10 @@ TEST_F(OvxcatBuild, RefusesADescriptionWithAnError) {
         {std::string(good_head) + "file DOCS/B.TXT size=12Q\n", "line 8:"},  // the disk side's own grammar
         {"workstation D\ndrive C\n", "line 1: \"workstation\" must name one of the drives"},
         {"workstation C\ndrive C\nhistory protect=1\ndrive D\nhistory protect=1\n", "line 4: protection number 1"},
+        {"workstation C\ncontents T1 set=1 drive=C\ndrive C\nhistory\n", "line 2: contents names tape T1"},
+        {"workstation C\ntape T1 number=1 slot=1\ncontents T1 set=1\ndrive C\n", "line 3: contents needs"},
+        {"workstation C\ntape T1 number=1 slot=1\ncontents T1 set=1 drive=E\ndrive C\nhistory\n",
+         "line 3: contents names drive E, which has no Archive History"},
     };
     for (const auto& c : cases) {
         Outcome r = build(c.text);
@@ -87,7 +91,8 @@ TEST_F(OvxcatBuild, RepositoryFixtureIsSound) {
     std::string files;
     for (const auto& drive : fs::directory_iterator(dir + "/out"))
         if (fs::exists(drive.path() / "OVX"))
-            for (const auto& f : fs::directory_iterator(drive.path() / "OVX")) files += " " + f.path().string();
+            for (const auto& f : fs::directory_iterator(drive.path() / "OVX"))
+                if (f.path().extension() == ".RVK") files += " " + f.path().string();  // not the error log
     Outcome check = run(ovxcat() + " check" + files);
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_EQ(check.out, "");

@@ -24,6 +24,7 @@ struct FakeList {
     std::set<int> refused;
     int fetches = 0;
     int break_after = -1;  // the break flag is set at that fetch
+    bool breaks_fetch = false;  // a fetch made while the flag is set fails
     bool busy = false;  // the busy hook's flag: on between 1 and 0
     std::vector<std::string> actions;
 } fake;
@@ -33,6 +34,8 @@ const char* fake_line(int index, char* buffer)
     ++fake.fetches;
     if (fake.fetches == fake.break_after)  // Ctrl-Break pressed once
         set_break_flag(-2);
+    if (fake.breaks_fetch && break_flag() != 0)
+        return nullptr;
     if (index < 0 || index >= fake.length)
         return nullptr;
     if (fake.refused.count(index))
@@ -280,6 +283,70 @@ TEST_F(ListWindow, CtrlBreakStopsTheEndCountAndASecondEndGoesOn)
     EXPECT_EQ(s->last, 4999);
     EXPECT_EQ(s->cur, 4999);
     EXPECT_LT(fake.fetches, 5000 - counted + 20);  // counting went on from top
+}
+
+// The counter End may use instead of fetching every line: its answer is the
+// last line, or, broken off, the last line counted with the length unknown.
+int counted_from = -1;
+int fake_count(int from)
+{
+    counted_from = from;
+    if (fake.break_after >= 0) {
+        set_break_flag(-1);
+        return from + fake.break_after;
+    }
+    return fake.length - 1;
+}
+
+TEST_F(ListWindow, EndCountsThroughTheCounterInOneCall)
+{
+    ListState* s = open(100000);
+    list_set_counter(&w_, fake_count);
+    keys({K_PGDN});
+    fake.fetches = 0;
+    keys({K_END});
+    EXPECT_EQ(counted_from, R);
+    EXPECT_EQ(s->last, 99999);
+    EXPECT_EQ(s->cur, 99999);
+    EXPECT_EQ(row(R - 1), "line 99999");
+    EXPECT_LE(fake.fetches, R + 1);  // only the rows drawn
+
+    open(100000);
+    list_set_counter(&w_, fake_count);
+    fake.break_after = 40;
+    keys({K_END});
+    EXPECT_EQ(break_flag(), 0);
+    EXPECT_EQ(s->last, list_length_unknown);
+    EXPECT_EQ(s->cur, 40);
+
+    list_setup(&w_, fake_busy, fake_line, nullptr, nullptr, fake_show, fake_hide, 80);
+    EXPECT_EQ(s->count_lines, nullptr);  // setup takes the counter away
+}
+
+TEST_F(ListWindow, AScrollWhoseFetchIsBrokenOffKeepsTheLengthAndTheCursor)
+{
+    for (int key : {K_DOWN, K_UP}) {
+        ListState* s = open(50);
+        if (key == K_UP) {  // rows 10 to 14 shown, the cursor on 10
+            s->top = s->cur = 10;
+            list_redraw(&w_);
+        } else {
+            keys({K_DOWN, K_DOWN, K_DOWN, K_DOWN});  // the cursor on the bottom row
+        }
+        const int cur = s->cur, top = s->top;
+        fake.breaks_fetch = true;
+        fake.fetches = 0;
+        fake.break_after = 1;
+        EXPECT_EQ(keys({key}), 0);
+        EXPECT_EQ(break_flag(), 0) << key;
+        EXPECT_EQ(s->last, list_length_unknown) << key;
+        EXPECT_EQ(s->cur, cur) << key;
+        EXPECT_EQ(s->top, top) << key;
+        EXPECT_EQ(marked_row(), cur - top) << key;
+        EXPECT_EQ(row(0), "line " + std::to_string(top)) << key;
+        fake.breaks_fetch = false;
+        fake.break_after = -1;
+    }
 }
 
 TEST_F(ListWindow, RedrawStopsAtTheBreakFlagAndLeavesIt)

@@ -94,4 +94,18 @@ TEST(ScaledSize, KeepsTheColumnWidthWhateverTheSize)
     }
 }
 
+TEST(GroupedSize, GroupsWhenItFitsAndScalesOtherwise)
+{
+    const NumberCase cases[] = {
+        {1234567, 11, "  1,234,567"},
+        {std::int64_t{4294967295}, 11, " 4294967295"},  // 4,294,967,295 needs 13: plain
+        {std::int64_t{4} << 40, 9, " 4194304M"},       // a 4 TB drive in 9 columns
+        {999999999, 9, "999999999"},
+    };
+    for (const auto& c : cases) {
+        char text[16];
+        EXPECT_STREQ(grouped_size(c.value, text, c.width), c.text) << c.value;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 //   config NAME=VALUE ...         configuration fields (see README in the fixtures)
 //   tape NAME number=N slot=S [capacity=SIZE] [format=WHEN] [update=WHEN]
 //        [retrieve=WHEN] [active]
+//   contents TAPE set=N drive=X   a volume contents entry alone, without the
+//                                 file set record a fileset statement writes:
+//                                 X is a drive letter or a drive number
 //
 // "drive X" starts the section of one drive. Its disk side is the drive
 // fixture's grammar (label, server, volume, dir, file, phantom); its Archive
@@ -86,10 +89,21 @@ struct FxDrive {
     int line = 0;
 };
 
+// A volume contents entry of its own: set `set` of the drive with letter
+// `letter` (its drive record's number), or of drive number `drive_number`.
+struct FxContents {
+    std::string volume;
+    int set = 0;
+    char letter = 0;
+    int drive_number = 0;
+    int line = 0;
+};
+
 struct CatalogFixture {
     char workstation = 0;
     ConfigRecord config;
     std::vector<FxTape> tapes;
+    std::vector<FxContents> contents;
     std::vector<FxDrive> drives;
 };
 

@@ -121,6 +121,30 @@ bool parse_tape(Parser& p, const Words& w) {
     return true;
 }
 
+bool parse_contents(Parser& p, const Words& w) {
+    FxContents c;
+    c.line = p.line;
+    if (w.size() != 4) return p.fail("contents needs a tape, set= and drive=");
+    c.volume = w[1];
+    bool known = false;
+    for (const FxTape& t : p.fx->tapes) known = known || t.name == c.volume;
+    if (!known) return p.fail("contents names tape " + c.volume + ", which no tape statement before it made");
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        std::string key, value;
+        long n = 0;
+        bool ok = split_option(w[i], &key, &value);
+        if (ok && key == "set") ok = number_of(value, 1, 32767, &n) && (c.set = static_cast<int>(n), true);
+        else if (ok && key == "drive" && value.size() == 1 && std::isalpha(static_cast<unsigned char>(value[0])))
+            c.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+        else if (ok && key == "drive") ok = number_of(value, 1, 32767, &n) && (c.drive_number = static_cast<int>(n), true);
+        else ok = false;
+        if (!ok) return p.fail("bad contents option \"" + w[i] + "\"");
+    }
+    if (c.set == 0 || (c.letter == 0 && c.drive_number == 0)) return p.fail("contents needs set= and drive=");
+    p.fx->contents.push_back(c);
+    return true;
+}
+
 std::string disk_text(const std::vector<std::string>& lines, std::size_t first, std::size_t end) {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -143,6 +167,7 @@ bool parse_workstation_line(Parser& p, const Words& w) {
     }
     if (w[0] == "config") return parse_config(p, w);
     if (w[0] == "tape") return parse_tape(p, w);
+    if (w[0] == "contents") return parse_contents(p, w);
     return p.fail("unknown statement \"" + w[0] + "\" before the first drive");
 }
 
@@ -243,6 +268,15 @@ int parse_catalog_fixture(const std::string& text, CatalogFixture* out, std::str
     if (!found) {
         *error = "line 1: \"workstation\" must name one of the drives";
         return 1;
+    }
+    for (const FxContents& c : fx.contents) {
+        bool with_history = c.letter == 0;
+        for (const FxDrive& d : fx.drives) with_history = with_history || (d.letter == c.letter && d.history);
+        if (!with_history) {
+            *error = "line " + std::to_string(c.line) + ": contents names drive " + c.letter +
+                     ", which has no Archive History";
+            return 1;
+        }
     }
     *out = fx;
     return 0;

@@ -207,6 +207,17 @@ void write_record(const CatalogFixture& fx, const FxDrive& d, DirNumbers& number
     check_isam(isam_add_key(key_file, key, pos, 0));
 }
 
+void write_contents(const CatalogFixture& fx, const FxContents& c, const std::map<char, int>& drive_numbers) {
+    const FxTape* t = tape_named(fx, c.volume);
+    std::uint8_t key[key_volume_contents_size];
+    number_key(static_cast<std::uint16_t>(t->number), key);
+    IsamPos volume_pos = isam_find_equal(key_volume, key);
+    const int drive = c.letter ? drive_numbers.at(c.letter) : c.drive_number;
+    volume_contents_key(static_cast<std::int16_t>(t->number), static_cast<std::int16_t>(c.set),
+                        static_cast<std::int16_t>(drive), key);
+    check_isam(isam_add_key(key_volume_contents, key, volume_pos, 0));
+}
+
 int write_history(const CatalogFixture& fx, const FxDrive& d, std::string* error) {
     if (select_drive(d.letter - 'A' + 1) != 0 || create_history() != 0) {
         *error = std::string("cannot create the Archive History of drive ") + d.letter;
@@ -275,8 +286,20 @@ int write_catalog_fixture(const CatalogFixture& fx, const std::string& host_dir,
             return 1;
         }
     }
-    for (const FxDrive& d : fx.drives)
-        if (d.history && write_history(fx, d, error) != 0) return 1;
+    std::map<char, int> drive_numbers;
+    for (const FxDrive& d : fx.drives) {
+        if (!d.history) continue;
+        if (write_history(fx, d, error) != 0) return 1;
+        drive_numbers[d.letter] = drive_record().number;
+    }
+    {
+        CatalogWrite write({file_workstation, file_workstation_index});
+        for (const FxContents& c : fx.contents) write_contents(fx, c, drive_numbers);
+        if (!write.finish()) {
+            *error = "cannot write the volume contents into the Workstation Catalog";
+            return 1;
+        }
+    }
     close_catalogs();
     isam_stop();
     return 0;
