@@ -46,6 +46,8 @@ void confirmed_deletion()
         bell();
         return;
     }
+    // The question takes the status line: a prompt open there ends.
+    if (active_editor() == status_editor()) end_editor();
     Window* w = status_window();
     cl_wn(w);
     mv_csr(0, 0, w);

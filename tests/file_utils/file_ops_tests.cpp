@@ -62,6 +62,17 @@ bool started()
     return ok;
 }
 
+// The workstation goes when the tests end.
+class RemoveWork : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(work, ec);
+    }
+};
+const auto* const remove_work = ::testing::AddGlobalTestEnvironment(new RemoveWork);
+
 std::string contents(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
