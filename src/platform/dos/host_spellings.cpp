@@ -177,11 +177,28 @@ bool index_holds(const std::string& dir)
     return kept.valid && ::stat(dir.c_str(), &st) == 0 && st.st_dev == kept.dev && st.st_ino == kept.ino;
 }
 
+// The watch is taken only once one directory is read again and again: an
+// inotify handle, once opened, costs every run of the program some
+// milliseconds at its end (the kernel lets a watch group go slowly), which a
+// few lookups at start-up never win back.
+constexpr int reads_before_watching = 3;
+std::string unwatched_dir;
+int unwatched_reads = 0;
+
+bool wants_watch(const std::string& dir)
+{
+    if (dir != unwatched_dir) {
+        unwatched_dir = dir;
+        unwatched_reads = 0;
+    }
+    return ++unwatched_reads >= reads_before_watching;
+}
+
 }  // namespace
 
 int other_spellings(const std::string& dir, const std::string& name, std::vector<std::string>* out)
 {
-    if (notify == -2) {
+    if (notify == -2 && wants_watch(dir)) {
         notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (notify < 0) notify = -1;
     }
