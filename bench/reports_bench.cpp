@@ -29,6 +29,7 @@
 #include "reports/journals.h"
 #include "reports/report_frame.h"
 #include "shell/list_window.h"
+#include "shell_output.h"
 
 namespace fs = std::filesystem;
 
@@ -144,17 +145,6 @@ const Workstation* workstation()
     remember_viewed_file();
     ok = true;
     return &w;
-}
-
-std::string output_of(const std::string& command)
-{
-    std::string text;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p)) text += buffer;
-        pclose(p);
-    }
-    return text;
 }
 
 int last_line() { return list_state(report_list())->last; }

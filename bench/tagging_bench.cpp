@@ -24,6 +24,7 @@
 #include "tagging/tag_lists.h"
 #include "tagging/tag_set.h"
 #include "tagging/tagging.h"
+#include "shell_output.h"
 
 namespace fs = std::filesystem;
 
@@ -115,18 +116,6 @@ const Tree* tree()
     clear_tags();
     ok = true;
     return &t;
-}
-
-// What a shell command prints, read through a pipe.
-std::string output_of(const std::string& command)
-{
-    std::string text;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p)) text += buffer;
-        pclose(p);
-    }
-    return text;
 }
 
 void tagged_counters(benchmark::State& state)

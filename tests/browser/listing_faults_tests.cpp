@@ -18,6 +18,7 @@
 #include "platform/dos/critical.h"
 #include "program/program.h"
 #include "shell/messages.h"
+#include "common/started_program.h"
 
 namespace fs = std::filesystem;
 
@@ -60,27 +61,11 @@ int failing_stat(const char* path, struct stat* st)
 bool started()
 {
     static const bool ok = [] {
-        const char* build = std::getenv("OVX_BUILD");
         const char* source = std::getenv("OVX_SOURCE");
-        if (!build || !source) return false;
+        if (!source) return false;
         fs::remove_all(work);
         fs::create_directories(work);
-        const std::string drives_file = (work / "drives").string();
-        const std::string command = std::string(build) + "/ovxcat build " + source +
-                                    "/tests/scenarios/browser/browser.fixture " + (work / "ws").string() + " > " +
-                                    drives_file;
-        if (std::system(command.c_str()) != 0) return false;
-        std::string drives;
-        std::getline(std::ifstream(drives_file), drives);
-        const std::string keys = (work / "keys").string();
-        std::ofstream(keys) << "";
-        setenv("OVX_DRIVES", drives.c_str(), 1);
-        setenv("OVX_KEYS", keys.c_str(), 1);
-        unsetenv("OVX_SCREEN");
-        if (chdir((work / "ws" / "c" / "WORK").c_str()) != 0) return false;
-        char arg0[] = "ovxmenu", arg1[] = "//";
-        char* argv[] = {arg0, arg1, nullptr};
-        if (program_start(2, argv) != 0) return false;
+        if (!start_program_on(work, std::string(source) + "/tests/scenarios/browser/browser.fixture")) return false;
         install_message_handler(capture);
         set_critical_handler(answer_fail);
         return true;

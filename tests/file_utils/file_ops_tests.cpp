@@ -20,6 +20,7 @@
 #include "program/program.h"
 #include "shell/kit_memory.h"
 #include "shell/messages.h"
+#include "common/started_program.h"
 
 namespace fs = std::filesystem;
 
@@ -33,29 +34,15 @@ const fs::path work = fs::temp_directory_path() / ("ovx-file-ops-" + std::to_str
 bool started()
 {
     static const bool ok = [] {
-        const char* build = std::getenv("OVX_BUILD");
         const char* source = std::getenv("OVX_SOURCE");
-        if (!build || !source) return false;
+        if (!source) return false;
         fs::remove_all(work);
         fs::create_directories(work);
-        const std::string drives_file = (work / "drives").string();
-        const std::string command = std::string(build) + "/ovxcat build " + source +
-                                    "/tests/scenarios/file_ops/file_ops.fixture " + (work / "ws").string() + " > " +
-                                    drives_file;
-        if (std::system(command.c_str()) != 0) return false;
-        std::string drives;
-        std::getline(std::ifstream(drives_file), drives);
         // Z: a drive whose directory goes away in a test.
         fs::create_directories(work / "z");
-        drives += ";Z=" + (work / "z").string();
-        std::ofstream(work / "keys") << "";
-        setenv("OVX_DRIVES", drives.c_str(), 1);
-        setenv("OVX_KEYS", (work / "keys").c_str(), 1);
-        unsetenv("OVX_SCREEN");
-        if (chdir((work / "ws" / "c" / "WORK").c_str()) != 0) return false;
-        char arg0[] = "ovxmenu", arg1[] = "//";
-        char* argv[] = {arg0, arg1, nullptr};
-        if (program_start(2, argv) != 0) return false;
+        if (!start_program_on(work, std::string(source) + "/tests/scenarios/file_ops/file_ops.fixture",
+                              ";Z=" + (work / "z").string()))
+            return false;
         install_message_handler(capture);
         return true;
     }();

@@ -35,6 +35,7 @@
 #include "tagging/tag_lists.h"
 #include "tagging/tag_set.h"
 #include "tagging/tagging.h"
+#include "common/started_program.h"
 
 namespace fs = std::filesystem;
 
@@ -81,27 +82,13 @@ std::string fixture_text(const char* source)
 bool started()
 {
     static const bool ok = [] {
-        const char* build = std::getenv("OVX_BUILD");
         const char* source = std::getenv("OVX_SOURCE");
-        if (!build || !source) return false;
+        if (!source) return false;
         fs::remove_all(work);
         fs::create_directories(work);
         std::ofstream(work / "tagging.fixture") << fixture_text(source);
-        const std::string drives_file = (work / "drives").string();
-        const std::string command = std::string(build) + "/ovxcat build " + (work / "tagging.fixture").string() +
-                                    " " + (work / "ws").string() + " > " + drives_file;
-        if (std::system(command.c_str()) != 0) return false;
-        std::string drives;
-        std::getline(std::ifstream(drives_file), drives);
-        std::ofstream(work / "keys") << "";
-        setenv("OVX_DRIVES", drives.c_str(), 1);
-        setenv("OVX_KEYS", (work / "keys").c_str(), 1);
         setenv("OVX_PRN", (work / "prn.txt").c_str(), 1);
-        unsetenv("OVX_SCREEN");
-        if (chdir((work / "ws" / "c" / "WORK").c_str()) != 0) return false;
-        char arg0[] = "ovxmenu", arg1[] = "//";
-        char* argv[] = {arg0, arg1, nullptr};
-        if (program_start(2, argv) != 0) return false;
+        if (!start_program_on(work, (work / "tagging.fixture").string())) return false;
         install_message_handler(capture);
         return true;
     }();
