@@ -89,6 +89,8 @@ void edit_under_lock(FormField field) {
     reopen_catalog_file(file_workstation);
     reopen_catalog_file(file_workstation_index);
     unlock_catalog();
+    // What another program stored meanwhile shows too.
+    for (int f = 0; f < form_field_count; ++f) show_field(static_cast<FormField>(f), &form, false);
 }
 
 }  // namespace

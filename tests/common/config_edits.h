@@ -69,6 +69,13 @@ inline const std::vector<ConfigEdit>& config_edits() {
         {"save_copies", "<Home><Right><Enter>5<Enter>", [](RecordBytes& b) { put16(b, 142, 5); }, false},
         {"media_type", "<Home><Down><Enter>", [](RecordBytes&) {}, false},
         {"escaped", "<End><Enter>XYZ<Esc>", [](RecordBytes&) {}, false},
+        // Texts longer than any field, refused and then abandoned: nothing written.
+        {"overlong_command",
+         "<End><Enter>C:\\A_COMMAND_LINE_FAR_LONGER_THAN_ITS_FIELD_OF_FORTY_BYTES_AND_MORE.BAT<Enter><Esc><Esc>",
+         [](RecordBytes&) {}, false},
+        {"overlong_password", "<Home><Left><Enter>AVERYLONGPASSWORDINDEEDFORSURE<Enter><Esc><Esc>",
+         [](RecordBytes&) {}, false},
+        {"overlong_archive_id", "<Enter>ARCHIVE_ID_OF_MANY_CHARACTERS<Enter><Esc><Esc>", [](RecordBytes&) {}, false},
     };
     return edits;
 }
