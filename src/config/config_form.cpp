@@ -24,7 +24,6 @@ Window screen_image;   // the whole screen as it was before the form
 const char key_line[] = "   Tab to select.     Enter to edit.     F1 for help.       Esc to return.     ";
 
 void draw_form() {
-    write_in_attr(ATTR_FORM_TEXT, "", &form);
     const auto text = [](int row, int col, const char* s) {
         mv_csr(row, col, &form);
         write_in_attr(ATTR_FORM_TEXT, s, &form);
