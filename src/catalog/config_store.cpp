@@ -41,13 +41,13 @@ void read_drive(std::uint32_t pos, DriveRecord* d) {
     decode_drive_record(bytes, d);
 }
 
-// A server drive's record is written whole, a local drive's without the
-// server name (30 bytes), as the engines write them.
+// Written whole, 78 bytes, as every drive record of this catalog is: its
+// length is what the checker and the repair know a drive record by, and a
+// local drive's server name is empty anyway.
 void write_drive(std::uint32_t pos, const DriveRecord& d) {
     std::uint8_t bytes[drive_record_size] = {};
     encode_drive_record(d, bytes);
-    const int length = d.kind == drive_kind_server ? drive_record_size : 30;
-    check_isam(isam_write_vrecord(file_workstation, pos, bytes, length));
+    check_isam(isam_write_vrecord(file_workstation, pos, bytes, drive_record_size));
 }
 
 // The drive numbered `from` (at pos) takes number `to`: record, then key.
