@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "catalog/config_password.h"
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/form_fields.h"
 
 namespace {
 
@@ -62,6 +64,40 @@ TEST(FormTexts, RunsAndIntervalsOverAPeriod) {
     }
     EXPECT_EQ(interval_for_runs(1260, 1380, -3), 0);
     EXPECT_EQ(runs_in_period(1260, 1380, -30), 0);
+}
+
+std::string shown(FormField field, const ConfigRecord& r) {
+    char buffer[48];
+    bool padded = false;
+    return field_value_text(field, r, buffer, sizeof buffer, &padded);
+}
+
+TEST(FormTexts, StoredBytesShowAsTheFormNamesThem) {
+    const struct { char family, model; const char* shown; } media[] = {
+        {'q', 'b', "QIC 80"}, {'q', 'c', "QIC 80X"}, {'q', 'x', "QIC 40"}, {'s', 'a', "QIC 24"},
+        {'s', 'b', "QIC 120"}, {'s', 'c', "QIC 150"}, {'s', 'e', "QIC 250"}, {'s', 'd', "QIC 320"},
+        {'s', 'z', "SCSI"}, {'h', 'a', "8mm HS"}, {'h', 'b', "4mm HS"}, {'x', 'a', "QIC 40"}, {'\0', 'b', ""},
+    };
+    for (const auto& m : media) {
+        ConfigRecord r;
+        r.media_family = m.family;
+        r.media_model = m.model;
+        EXPECT_EQ(shown(f_media_type, r), m.shown) << m.family << m.model;
+    }
+    ConfigRecord r;
+    r.rotation_day = 0;   // Sunday: only ever read, never stepped to
+    EXPECT_EQ(shown(f_rotation, r), "SUNDAY   ");
+    r.rotation_day = rotation_daily;
+    EXPECT_EQ(shown(f_rotation, r), "DAILY    ");
+    const struct { char byte; const char* shown; } overwrite[] = {
+        {'p', "PROMPT"}, {'o', "OLDER "}, {'n', "NEVER "}, {'a', "ALWAYS"}, {'y', "ALWAYS"}, {'q', "PROMPT"},
+    };
+    for (const auto& o : overwrite) {
+        r.overwrite = o.byte;
+        EXPECT_EQ(shown(f_overwrite, r), o.shown) << o.byte;
+    }
+    r.verify_ecc = 'Y';   // only "y" is yes
+    EXPECT_EQ(shown(f_verify_ecc, r), "NO ");
 }
 
 TEST(Passwords, ScramblingIsOneToOneNeverZeroAndUndone) {
