@@ -71,7 +71,7 @@ int menu_key(int key)
     return no_new_key;
 }
 
-// The actions of later subsystems (engine launches, rules mode, tagging
+// The actions of later subsystems (engine launches, tagging
 // lists ...) ring the bell until they are built.
 int later(int) { bell(); return no_new_key; }
 
@@ -82,7 +82,15 @@ int date_filter_key(int) { open_date_filter(); return no_new_key; }
 int sort_order_key(int) { next_sort_key(); return no_new_key; }
 int starname_key(int) { open_starname_filter(); return no_new_key; }
 
+int rules_mode_key(int)
+{
+    enter_rules_mode();
+    list_files();
+    return no_new_key;
+}
+
 int f10(int key) { return refused_while_editing(quit_key, key); }
+int f6(int key) { return refused_while_editing(rules_mode_key, key); }
 int f2_to_f4(int key) { return refused_while_editing(later, key); }
 int f5(int key) { return refused_while_editing(command_key, key); }
 int f7(int key) { return refused_while_editing(date_filter_key, key); }
@@ -172,7 +180,7 @@ const KeyEntry key_table[] = {
     {K_F1, help_key},
     {K_F2, f2_to_f4}, {K_F3, f2_to_f4}, {K_F4, f2_to_f4},
     {K_F5, f5},
-    {K_F6, later}, {K_TAB, later}, {K_SHIFT_TAB, later},
+    {K_F6, f6}, {K_TAB, rules_mode_key}, {K_SHIFT_TAB, rules_mode_key},
     {K_F7, f7},
     {K_F8, f8},
     {'*', star}, {K_PAD_STAR, star},

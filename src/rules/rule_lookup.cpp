@@ -30,6 +30,7 @@ struct Frame {
 std::vector<Frame> frames;
 RuleRecord found;
 IsamPos own_position = 0;
+bool keyed_by_name = false;
 
 // The key 19 prefix shared by every default rule of dir: the number and 12 zeros.
 constexpr int rule_prefix_size = 2 + name_field_size;
@@ -90,9 +91,9 @@ void rule_context(const char* path) {
     }
 }
 
-const RuleRecord* find_rule(const char* name) {
-    own_position = 0;
-    if (frames.empty()) return nullptr;
+void visit_matching_rules(const char* name, const std::function<bool(const RuleMatch&)>& visit) {
+    if (frames.empty()) return;
+    const int top_level = static_cast<int>(frames.size()) - 1;
     const Frame& top = frames.back();
     if (top.registered && name[0]) {
         std::uint8_t start[key_rule_size];
@@ -101,24 +102,43 @@ const RuleRecord* find_rule(const char* name) {
         IsamPos pos = isam_find_ge(key_rule, start, key);
         if (pos == 0) check_isam(isam_error());
         if (pos != 0 && std::memcmp(key, start, rule_prefix_size) == 0) {
-            read_rule(pos, &found);
-            own_position = pos;
-            return &found;
+            RuleRecord own;
+            read_rule(pos, &own);
+            if (!visit({&own, pos, top_level, RuleMatchKind::own_key})) return;
         }
     }
-    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
-        for (const RuleNode& node : frame->rules) {
+    for (int level = top_level; level >= 0; --level) {
+        for (const RuleNode& node : frames[static_cast<std::size_t>(level)].rules) {
             char starname[name_field_size + 1];
             from_name_field(node.rule.starname, starname);
-            bool exact = std::strcmp(starname, name) == 0;
-            if (exact || starname_match(starname, name) == 0) {
-                found = node.rule;
-                own_position = exact ? node.position : 0;
-                return &found;
-            }
+            RuleMatchKind kind = RuleMatchKind::starname;
+            if (std::strcmp(starname, name) == 0)
+                kind = RuleMatchKind::exact_default;
+            else if (starname_match(starname, name) != 0)
+                continue;
+            if (!visit({&node.rule, node.position, level, kind})) return;
         }
     }
-    return nullptr;
 }
+
+const RuleRecord* find_rule(const char* name) {
+    own_position = 0;
+    keyed_by_name = false;
+    const RuleRecord* answer = nullptr;
+    const int top_level = static_cast<int>(frames.size()) - 1;
+    visit_matching_rules(name, [&](const RuleMatch& m) {
+        found = *m.rule;
+        // Only a rule of the directory in view is the file's own: an exact
+        // name met further up is inherited like any other default rule.
+        if (m.kind != RuleMatchKind::starname && m.level == top_level) own_position = m.position;
+        keyed_by_name = m.kind == RuleMatchKind::own_key;
+        answer = &found;
+        return false;
+    });
+    return answer;
+}
+
+int rule_context_levels() { return static_cast<int>(frames.size()); }
+bool found_rule_keyed_by_name() { return keyed_by_name; }
 
 std::uint32_t own_rule_position() { return own_position; }
