@@ -38,10 +38,15 @@ void write_rule_texts(const RuleRecord& rule, char* row)
 void rule_columns(const char* name, char* row)
 {
     const RuleRecord* rule = find_rule(name);
+    const char archive_mark = row[row_archive_col];
     std::memset(row + row_rule_blank_col, ' ', row_rule_blank_end - row_rule_blank_col);
     row[row_rule_mark_col] = ' ';
     if (!rule) return;
     write_rule_texts(*rule, row);
+    // The Migrate column's last cell is where an archive-only row keeps its
+    // ">"; the texts leave it blank, so the mark stays and the row is still
+    // told apart (its attribute, its cursor mark).
+    row[row_archive_col] = archive_mark;
     // "F": the rule is this directory's own for the file.
     if (own_rule_position() != 0) row[row_rule_mark_col] = 'F';
 }

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int popup_row = 4, popup_col = 1, popup_cols = 78;
-constexpr int popup_rows_max = 18;
+constexpr int popup_row = 2, popup_col = 1, popup_cols = 78;
+constexpr int popup_rows_max = 21;
 constexpr int text_cols = popup_cols - 4;
 constexpr int beaten_shown = 4;
 
@@ -119,6 +119,14 @@ std::string span(std::int64_t seconds)
     return text;
 }
 
+// A time value as the file list shows it, without its leading blank.
+std::string when(std::int32_t t)
+{
+    const char* text = time_text(t);
+    while (*text == ' ') ++text;
+    return text;
+}
+
 // Where the governing rule comes from, seen from the directory shown.
 std::string origin(const RuleMatch& m, int top)
 {
@@ -164,11 +172,22 @@ void explain_choice(const char* name)
                           : m.level < won.level                          ? "further up"
                           : m.rule->specificity < won.rule->specificity ? "less specific"
                                                                         : "equal, earlier in key order";
-        line("  %-12s of %-28.28s specificity %2d  %s", starname_of(*m.rule).c_str(), dir_of(*m.rule).c_str(),
+        line("  %-12s of %-24.24s specificity %2d: %s", starname_of(*m.rule).c_str(), dir_of(*m.rule).c_str(),
              m.rule->specificity, why);
     }
     if (matches.size() > beaten_shown + 1)
         line("  ... and %d more", static_cast<int>(matches.size() - beaten_shown - 1));
+}
+
+// What a Check Point or Save value means.
+std::string copy_kind(std::int32_t value)
+{
+    if (value == rule_always) return "copied at every run";
+    if (value == rule_never) return "never copied";
+    if (value == rule_on_demand) return "copied only when tagged and asked for";
+    if (value == rule_on_change) return "copied when changed";
+    if (value > 0) return "copied once unchanged for " + span(value);
+    return "copied at most every " + span(-static_cast<std::int64_t>(value));
 }
 
 // What a Check Point or Save value means now for a file.
@@ -184,7 +203,7 @@ std::string copy_meaning(std::int32_t value, const char* copy, bool on_disk, std
         fact = std::string("it has no ") + copy + " copy yet";
     else
         fact = std::string(changed ? "changed since" : "unchanged since") + " its last " + copy + " copy of " +
-               time_text(last_copy);
+               when(last_copy);
     if (value == rule_always) return "copied at every run; " + fact;
     if (value == rule_never) return "never copied";
     if (value == rule_on_demand) return "copied only when tagged and asked for; " + fact;
@@ -195,7 +214,7 @@ std::string copy_meaning(std::int32_t value, const char* copy, bool on_disk, std
         return text + (on_disk && copied && !changed ? ", " + fact : "");
     }
     std::string text = "copied at most every " + span(-static_cast<std::int64_t>(value));
-    if (copied) return text + "; last " + copy + " copy made of the version of " + time_text(last_copy);
+    if (copied) return text + "; last " + copy + " copy made of the version of " + when(last_copy);
     return text + "; " + fact;
 }
 
@@ -215,7 +234,7 @@ std::string not_candidate(const MigrationVerdict& v)
     case MigrationReason::kept_by_rule: return "its rule keeps it on disk";
     case MigrationReason::no_file: return "the file cannot be read on disk";
     case MigrationReason::not_saved:
-        return std::string("its contents (") + time_text(v.modified) + ") are not those of its latest save copy";
+        return "its contents of " + when(v.modified) + " are not those of its latest save copy";
     case MigrationReason::not_idle:
         return std::string(v.netware_idle ? "last accessed " : "idle since its access mark for ") + span(v.idle) +
                (v.netware_idle ? " ago" : "") + ", less than " + span(v.needed);
@@ -231,7 +250,7 @@ void explain_migration(const char* dir_path, const char* name)
     std::uint16_t dir = 0;
     FileRecord record;
     if (!find_dir_entry(dir_path, &dir) || !read_file_record(dir, name, &record)) {
-        line("  Eligible: no - the Archive History has no record of it (never saved).");
+        line("  Eligible now: no - the Archive History has no record of it (never saved).");
         return;
     }
     const EligibleVerdict v = eligible_verdict(dir_path, name, record);
@@ -289,9 +308,8 @@ void explain_default(const RowRule& r)
     line("It governs the files here and below whose names it matches, unless a");
     line("rule of their own, a nearer directory's or a more specific one matches.");
     lines.emplace_back();
-    column_line("Check Pt %s %s", value_text(r.rule.checkpoint).c_str(),
-         copy_meaning(r.rule.checkpoint, "checkpoint", false, 0, 0, 0).c_str());
-    column_line("Save     %s %s", value_text(r.rule.save).c_str(), copy_meaning(r.rule.save, "save", false, 0, 0, 0).c_str());
+    column_line("Check Pt %s %s", value_text(r.rule.checkpoint).c_str(), copy_kind(r.rule.checkpoint).c_str());
+    column_line("Save     %s %s", value_text(r.rule.save).c_str(), copy_kind(r.rule.save).c_str());
     column_line("Migrate  %s %s", value_text(r.rule.migrate).c_str(), migration_meaning(r.rule.migrate).c_str());
 }
 
