@@ -1,6 +1,8 @@
 // The rule context and find_rule.
 #include "rules/rule_lookup.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -21,10 +23,18 @@ struct RuleNode {
     RuleRecord rule;
 };
 
+// A file's own rule of the directory in view: its name field and position.
+struct OwnKey {
+    std::array<std::uint8_t, name_field_size> name;
+    IsamPos position;
+};
+
 struct Frame {
     std::uint16_t dir = 0;
     bool registered = false;
     std::vector<RuleNode> rules;  // descending key order: most specific first
+    bool own_loaded = false;      // own_keys read (the directory in view only)
+    std::vector<OwnKey> own_keys; // key order: by name
 };
 
 std::vector<Frame> frames;
@@ -62,6 +72,37 @@ void push_frame(const char* path) {
     frames.push_back(std::move(frame));
 }
 
+// The keys of the files' own rules of the frame's directory, read in one
+// walk of key 19 the first time a name is looked up there: every lookup of
+// a listing then costs a search in memory instead of one in the index.
+void load_own_keys(Frame& frame) {
+    frame.own_loaded = true;
+    std::uint8_t start[key_rule_size];
+    std::uint8_t key[key_rule_size];
+    rule_search_key(frame.dir, nullptr, 0, start);
+    start[2] = 1;  // past the default rules, whose names are zeros
+    for (IsamPos pos = isam_find_ge(key_rule, start, key); pos != 0 && std::memcmp(key, start, 2) == 0;
+         pos = isam_next_key(key_rule, key)) {
+        OwnKey own;
+        std::memcpy(own.name.data(), key + 2, name_field_size);
+        own.position = pos;
+        frame.own_keys.push_back(own);
+    }
+    check_isam(isam_error());
+}
+
+// The position of the first own rule keyed by name in the frame, or 0.
+IsamPos own_rule_of(Frame& frame, const char* name) {
+    if (!frame.own_loaded) load_own_keys(frame);
+    std::array<std::uint8_t, name_field_size> field;
+    to_name_field(name, field.data());
+    auto at = std::lower_bound(frame.own_keys.begin(), frame.own_keys.end(), field,
+                               [](const OwnKey& k, const std::array<std::uint8_t, name_field_size>& f) {
+                                   return std::memcmp(k.name.data(), f.data(), name_field_size) < 0;
+                               });
+    return at != frame.own_keys.end() && at->name == field ? at->position : 0;
+}
+
 }  // namespace
 
 void rule_context(const char* path) {
@@ -94,14 +135,9 @@ void rule_context(const char* path) {
 void visit_matching_rules(const char* name, const std::function<bool(const RuleMatch&)>& visit) {
     if (frames.empty()) return;
     const int top_level = static_cast<int>(frames.size()) - 1;
-    const Frame& top = frames.back();
+    Frame& top = frames.back();
     if (top.registered && name[0]) {
-        std::uint8_t start[key_rule_size];
-        std::uint8_t key[key_rule_size];
-        rule_search_key(top.dir, name, 0, start);
-        IsamPos pos = isam_find_ge(key_rule, start, key);
-        if (pos == 0) check_isam(isam_error());
-        if (pos != 0 && std::memcmp(key, start, rule_prefix_size) == 0) {
+        if (const IsamPos pos = own_rule_of(top, name)) {
             RuleRecord own;
             read_rule(pos, &own);
             if (!visit({&own, pos, top_level, RuleMatchKind::own_key})) return;
