@@ -1,6 +1,7 @@
 // What the lower subsystems reach of the ones above them, installed at
-// start-up: the browser's tag marks, file history and tagging keys, and the
-// file history's tagging of a version.
+// start-up: the browser's tag marks, file history and tagging keys, the
+// file history's tagging of a version, and the forms of the Utility menu.
+#include "archive_ops/archive_ops.h"
 #include "browser/browser.h"
 #include "program/main_loop.h"
 #include "reports/history.h"
@@ -32,4 +33,6 @@ void install_subsystem_hooks()
     hooks.tree_minus = tree_tag_minus;
     install_browser_hooks(hooks);
     install_history_tagging(tag_history_row, untag_history_row);
+    // Utility items 2 and 3: the configuration form and the protected drives.
+    install_configuration_forms(nullptr, nullptr);
 }
