@@ -17,7 +17,7 @@ constexpr int popup_col = 1;
 constexpr int popup_cols = 78;
 constexpr int popup_bottom = 22;   // the row above the status window
 constexpr int most_text_rows = 18;
-constexpr int path_width = 24;
+constexpr int path_width = 22;
 
 Window popup;
 std::vector<std::string> rows;   // the text rows while shown
@@ -51,7 +51,7 @@ std::vector<std::string> preflight_rows(const Preflight& p)
     std::vector<std::string> out;
     const int files_rows = p.overwritten.empty() ? 0 : 2 + static_cast<int>(p.overwritten.size());
     int volume_room = most_text_rows - 2 - (files_rows > 0 ? 4 : 0);
-    out.push_back(" Volumes needed, in this order:");
+    out.push_back(" Tapes the engine will ask for, in this order:");
     const int volumes = static_cast<int>(p.volumes.size());
     for (int i = 0; i < volumes; ++i) {
         if (i == volume_room - 1 && volumes > volume_room) {
@@ -63,7 +63,9 @@ std::vector<std::string> preflight_rows(const Preflight& p)
     if (p.volumes.empty()) out.push_back(" (none: no archived copy of the tagged files)");
     if (p.without_copy > 0) out.push_back(" " + std::to_string(p.without_copy) + " tagged file(s) have no copy to restore");
     if (!p.overwritten.empty()) {
-        out.push_back(" Files on disk the restore overwrites:     on disk" + std::string(16, ' ') + "archived");
+        char head[96];
+        std::snprintf(head, sizeof head, "%-26s%-25s%s", " Files it overwrites:", "on disk", "archived copy");
+        out.push_back(head);
         const int room = most_text_rows - static_cast<int>(out.size()) - 1;
         const int files = static_cast<int>(p.overwritten.size());
         for (int i = 0; i < files; ++i) {
