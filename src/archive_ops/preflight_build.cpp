@@ -81,8 +81,9 @@ int note_entry(const char* path, const char*, std::int32_t value)
     }
     b.out->volumes[volume].files += 1;
     b.out->volumes[volume].bytes += copy.size;
+    // A migrated file's phantom is what the restore is to replace.
     FileInfo info;
-    if (b.look_on_disk && file_info(path, &info) == 0 && (info.mode & FI_DIRECTORY) == 0)
+    if (b.look_on_disk && value != tag_value_migrated && file_info(path, &info) == 0 && (info.mode & FI_DIRECTORY) == 0)
         b.out->overwritten.push_back(PreflightFile{path, info.size, info.modify_time, copy.size, copy.modified});
     return 0;
 }
