@@ -1,8 +1,11 @@
 // What the lower subsystems reach of the ones above them, installed at
-// start-up: the browser's tag marks, file history and tagging keys, and the
-// file history's tagging of a version.
+// start-up: the browser's tag marks, file history and tagging keys, the
+// file history's tagging of a version, and the forms of the Utility menu.
+#include "archive_ops/archive_ops.h"
 #include "browser/browser.h"
+#include "config/config.h"
 #include "program/main_loop.h"
+#include "program/program.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
 #include "reports/history.h"
@@ -42,6 +45,13 @@ void file_key_leaving_rules(int key)
     file_tag_key(key);
 }
 
+// Utility, Configure OVX: the form, with the null area checked as it runs.
+void configuration_form()
+{
+    install_null_area_check(null_area_changed);
+    archive_configuration();
+}
+
 }  // namespace
 
 void install_subsystem_hooks()
@@ -56,4 +66,6 @@ void install_subsystem_hooks()
     hooks.tree_minus = tree_tag_minus;
     install_browser_hooks(hooks);
     install_history_tagging(tag_history_row, untag_history_row);
+    // Utility items 2 and 3: the configuration form and the protected drives.
+    install_configuration_forms(configuration_form, protected_volumes);
 }
