@@ -1,9 +1,10 @@
 // list_files of one directory with and without rules mode, inside the
-// started program (headless). \L1\...\L10 holds 250 files on disk, each
+// started program (headless). \L1\...\L10 holds 245 files on disk, each
 // with a checkpoint copy; every level of the path has 5 default rules (50
 // in all) that match none of them, so each file's lookup searches for its
 // own rule and then tries all 50 before the root's *.* takes it: the rules
-// view at its dearest.
+// view at its dearest. Its 5 default-rule rows and the 245 files fill the
+// list's 250 rows.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
