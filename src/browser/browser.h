@@ -133,6 +133,23 @@ const char* highlighted_name();
 // Bytes of the disk files of the last listing.
 std::int64_t listed_bytes();
 
+// ---- The rules view (rules mode) -------------------------------------------
+
+// Columns of a row in the rules view: the three rule columns of 10
+// characters and the mark "D" (a default rule's row) or "F" (a file whose
+// rule is its own).
+constexpr int row_rule_blank_col = 14;   // 14 to 43 blank but for the rule columns
+constexpr int row_rule_blank_end = 44;
+constexpr int row_rule_mark_col = 46;
+constexpr int rules_row_length = 47;
+constexpr const char* rules_header = "Check Pt     Save    Migrate";
+// A row of the rules view that holds a default rule of the directory.
+inline bool is_default_rule_row(const char* row) { return row[row_rule_mark_col] == 'D'; }
+// The default-rule rows at the head of the listing (0 outside rules mode).
+int default_rule_rows();
+// Appends a row to the listing being built; false when the list is full.
+bool append_file_row(const char* row);
+
 // The file list's handling of a browser key.
 void file_key(int key);
 // The rows from `first` (held to the list) shown again, with the cursor mark.
@@ -180,6 +197,12 @@ struct BrowserHooks {
     // The tree's plus and minus groups on a line (tree_plus, tree_minus).
     void (*tree_plus)(int key, int line) = nullptr;
     void (*tree_minus)(int key, int line) = nullptr;
+    // The rules view: the default rules of the directory as rows at the head
+    // of the listing (appended with append_file_row; the answer is their
+    // count), and the rule columns and mark of a file's row. The browser
+    // builds the rule context of the directory before either is called.
+    int (*list_default_rules)(const char* path) = nullptr;
+    void (*rule_columns)(const char* name, char* row) = nullptr;
 };
 void install_browser_hooks(const BrowserHooks& hooks);
 const BrowserHooks& browser_hooks();

@@ -77,6 +77,15 @@ void draw_file_row(const char* row, int screen_row)
     mv_csr(screen_row, row_tag_col, w);
     write_char_in_attr(row[row_tag_col] == '+' ? ATTR_MARK : attr, row[row_tag_col], w);
     write_char_in_attr(attr, mark, w);
+    if (!rules_mode()) return;
+    // A row whose file (or default rule) has a rule of its own stands out;
+    // the cursor row shows the selected rule column.
+    const int length = static_cast<int>(std::strlen(row));
+    if (length > row_rule_mark_col && row[row_rule_mark_col] != ' ')
+        set_attr_run(screen_row, row_name_col, wn_text_cols(w) - row_name_col, ATTR_OWN_RULE, w);
+    if (mark == disk_mark || mark == archive_mark)
+        set_attr_run(screen_row, rule_column_first + rule_column_width * rule_column(), rule_column_width,
+                     ATTR_SELECTED, w);
 }
 
 void show_file_row(int row)

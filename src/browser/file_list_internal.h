@@ -21,8 +21,10 @@ void close_name_table();
 // The minute a row's date stands for (0 for none); sort_rows keeps it beside
 // its row.
 void set_row_time(int row, std::int64_t minute);
-// Sorts the rows of the field in the current order.
+// Sorts the rows of the field in the current order, the default-rule rows
+// at the head staying as they are.
 void sort_rows();
+void set_default_rule_rows(int count);
 
 // Cursor state set by list_files.
 void set_cursor(int row, int first_visible);

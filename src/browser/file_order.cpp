@@ -21,6 +21,7 @@ constexpr int home_slots = 1747;
 std::uint16_t* name_table = nullptr;
 
 std::int64_t row_minutes[file_list_max];
+int head_rows = 0;   // default-rule rows of the rules view, never sorted
 
 MenuField* field() { return file_window()->field; }
 
@@ -71,17 +72,21 @@ void set_row_time(int row, std::int64_t minute)
     if (row >= 0 && row < file_list_max) row_minutes[row] = minute;
 }
 
+void set_default_rule_rows(int count) { head_rows = count; }
+int default_rule_rows() { return head_rows; }
+
 void sort_rows()
 {
-    const int count = field()->count;
+    const int heads = head_rows < field()->count ? head_rows : field()->count;
+    const int count = field()->count - heads;
     struct Entry {
         std::array<char, file_row_size> text;
         std::int64_t minute;
     };
     std::vector<Entry> rows(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        std::snprintf(rows[static_cast<std::size_t>(i)].text.data(), file_row_size, "%s", mf_rwp(i, field()));
-        rows[static_cast<std::size_t>(i)].minute = row_minutes[i];
+        std::snprintf(rows[static_cast<std::size_t>(i)].text.data(), file_row_size, "%s", mf_rwp(heads + i, field()));
+        rows[static_cast<std::size_t>(i)].minute = row_minutes[heads + i];
     }
     const SortKey key = sort_key();
     std::stable_sort(rows.begin(), rows.end(), [key](const Entry& a, const Entry& b) {
@@ -89,8 +94,8 @@ void sort_rows()
         return compare_names(a.text.data() + row_name_col, b.text.data() + row_name_col, key) < 0;
     });
     for (int i = 0; i < count; ++i) {
-        mf_rwrpl(rows[static_cast<std::size_t>(i)].text.data(), i, field());
-        row_minutes[i] = rows[static_cast<std::size_t>(i)].minute;
+        mf_rwrpl(rows[static_cast<std::size_t>(i)].text.data(), heads + i, field());
+        row_minutes[heads + i] = rows[static_cast<std::size_t>(i)].minute;
     }
 }
 
@@ -99,13 +104,14 @@ int find_row_index(const char* name)
     char padded[padded_name_size];
     padded_name(name, padded);
     const int count = file_row_count();
+    const int heads = head_rows < count ? head_rows : count;
     const SortKey key = sort_key();
     if (key == SortKey::date) {
-        for (int i = 0; i < count; ++i)
+        for (int i = heads; i < count; ++i)
             if (std::memcmp(file_row(i) + row_name_col, padded, padded_name_size) == 0) return i;
         return -1;
     }
-    int low = 0, high = count - 1;
+    int low = heads, high = count - 1;
     while (low <= high) {
         const int middle = low + (high - low) / 2;
         const int c = compare_names(file_row(middle) + row_name_col, padded, key);

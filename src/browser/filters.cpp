@@ -37,29 +37,45 @@ void update_filter_on()
 }
 
 SortKey sort_key() { return order; }
-void set_sort_key(SortKey key) { order = key; }
+namespace {
 
-void next_sort_key()
+// The sort line's label of the order in force.
+void show_sort_label()
 {
     Window* w = sort_line_window();
     mv_csr(0, 0, w);
     switch (order) {
-    case SortKey::base_name:
+    case SortKey::extension:
         cl_wn(w);
-        order = SortKey::extension;
         if (!date_range_is_default()) {
             mv_csr(0, end_text_col, w);
             write_in_attr(ATTR_MARK, range_end_text(), w);
         }
         break;
-    case SortKey::extension:
-        order = SortKey::date;
+    case SortKey::date:
         write_in_attr(ATTR_MARK, " Date/Time Sort   ", w);
         break;
-    case SortKey::date:
-        order = SortKey::base_name;
+    case SortKey::base_name:
         write_in_attr(ATTR_MARK, " Basename sort   ", w);
         break;
     }
+}
+
+}  // namespace
+
+// The sort line follows, so that it never names an order not in force.
+void set_sort_key(SortKey key)
+{
+    if (key == order) return;
+    order = key;
+    show_sort_label();
+}
+
+void next_sort_key()
+{
+    order = order == SortKey::base_name ? SortKey::extension
+            : order == SortKey::extension ? SortKey::date
+                                          : SortKey::base_name;
+    show_sort_label();
     list_files();
 }

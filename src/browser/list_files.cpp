@@ -22,6 +22,7 @@
 #include "platform/isam/isam.h"
 #include "platform/netware/file_ops.h"
 #include "platform/wfc/wfc.h"
+#include "rules/rule_lookup.h"
 #include "rules/starname.h"
 #include "shell/attributes.h"
 #include "shell/date_range.h"
@@ -101,6 +102,12 @@ bool disk_pass()
             continue;
         }
         const char* row = format_disk_row(record);
+        char rules_row[file_row_size];
+        if (rules_mode() && browser_hooks().rule_columns) {
+            std::snprintf(rules_row, sizeof rules_row, "%-*s", rules_row_length, row);
+            browser_hooks().rule_columns(entry.name, rules_row);
+            row = rules_row;
+        }
         if (!append_row(row, minute_of(packed_to_time(entry.packed()))) || file_row_count() > file_list_max - 1) {
             post_message(935);
             return false;
@@ -115,6 +122,27 @@ bool dated_out_on_disk(const char* name) { return std::binary_search(dated_out.b
 
 void read_fixed(int file, IsamPos pos, std::uint8_t* bytes) { check_isam(isam_read_record(file, pos, bytes)); }
 
+bool list_full()
+{
+    post_message(935);
+    return false;
+}
+
+// The archive-only row of a file in the rules view: its rule in place of
+// the copy's size and time.
+bool rules_history_row(const char* name)
+{
+    char row[file_row_size];
+    std::memset(row, ' ', rules_row_length);
+    row[rules_row_length] = '\0';
+    row[row_cursor_col] = '<';
+    padded_name(name, row + row_name_col);
+    row[row_archive_col] = '>';
+    browser_hooks().rule_columns(name, row);
+    if (!append_row(row, 0) || file_row_count() >= file_list_max) return list_full();
+    return true;
+}
+
 // The archive-only row of one file record; false when the list is full.
 bool history_row(const char* name, IsamPos pos)
 {
@@ -127,6 +155,7 @@ bool history_row(const char* name, IsamPos pos)
     const std::uint32_t chain = save ? file.save_chain : file.checkpoint_chain;
     if (filter_on() && !time_in_range(when)) return true;
     if (chain == 0) return true;
+    if (rules_mode() && browser_hooks().rule_columns) return rules_history_row(name);
     std::uint8_t copy_bytes[copy_record_size];
     read_fixed(file_copies, chain, copy_bytes);
     CopyRecord copy;
@@ -191,6 +220,11 @@ void write_file_header()
 {
     Window* w = file_header_window();
     cl_wn(w);
+    if (rules_mode()) {
+        v_plst(0, 14, rules_header, w);
+        rule_context(path_now);
+        return;
+    }
     if (!filter_on()) return;
     char padded[padded_name_size + 1];
     padded_name(starname_filter(), padded);
@@ -250,6 +284,12 @@ bool anything_tagged()
 
 const char* current_path() { return path_now; }
 
+bool append_file_row(const char* row)
+{
+    if (file_row_count() >= file_list_max) return false;
+    return append_row(row, 0);
+}
+
 void show_cannot_access(const char* drive_path)
 {
     // What the message line leaves after "   934: cannot access  ".
@@ -289,6 +329,9 @@ void list_files()
     write_file_header();
 
     open_name_table();
+    set_default_rule_rows(0);
+    if (rules_mode() && browser_hooks().list_default_rules)
+        set_default_rule_rows(browser_hooks().list_default_rules(path_now));
     if (disk_pass()) history_pass();
     close_name_table();
     sort_rows();

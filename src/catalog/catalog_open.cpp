@@ -4,6 +4,7 @@
 #include "catalog/catalog_state.h"
 #include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
+#include "catalog/processing_status.h"
 #include "catalog/unrecorded_dirs.h"
 #include "platform/dos/critical.h"
 #include "platform/dos/disk.h"
@@ -18,13 +19,9 @@ char current_letter() { return static_cast<char>('A' + dos_current_disk()); }
 // The processing status left by an unfinished operation: 0xBAD1, 0xBAD6 and
 // 0xBAD7 are taken as done; 0xBAD8, 0xBAD9 and anything unknown are fatal.
 bool accept_status(ConfigRecord* config) {
-    switch (config->status) {
-    case status_done: return true;
-    case 0xBAD1:
-    case 0xBAD6:
-    case 0xBAD7: config->status = status_done; return true;
-    default: return false;
-    }
+    if (!processing_status_finished(config->status)) return false;
+    config->status = status_done;
+    return true;
 }
 
 }  // namespace

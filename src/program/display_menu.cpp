@@ -5,6 +5,7 @@
 #include "reports/free_space.h"
 #include "reports/history.h"
 #include "reports/reports.h"
+#include "rules_editor/rules_editor.h"
 #include "shell/attributes.h"
 #include "shell/draw.h"
 #include "shell/menus.h"
@@ -43,11 +44,11 @@ void display_dispatch(int item)
     case 7: open_starname_filter(); break;
     case 8: open_date_filter(); break;
     case 9: next_sort_key(); break;
-    case 0: break;
-    default:
-        // Rules mode comes with the rules editor.
-        bell();
+    case 6:
+        enter_rules_mode();
+        list_files();
         break;
+    default: break;
     }
 }
 
@@ -55,7 +56,7 @@ void enter_rules_mode()
 {
     set_rules_mode(1);
     Window* status = status_window();
-    v_plst(0, 0, "[Del] to delete default rules;        [Ins] to insert new default rules.   ", status);
+    v_plst(0, 0, rules_status_text(), status);
     Window* bar = menu_bar_window();
     mv_csr(0, 0, bar);
     v_st("   Tab to select.     Enter to edit.     F1 for help.       Esc to return.     ", bar);

@@ -1,4 +1,5 @@
 // The key table of the main loop: one {key, handler} entry per key.
+#include "archive_ops/archive_ops.h"
 #include "browser/browser.h"
 #include "file_utils/dos_command.h"
 #include "platform/keyboard/keys.h"
@@ -71,9 +72,6 @@ int menu_key(int key)
     return no_new_key;
 }
 
-// The actions of later subsystems (engine launches, rules mode, tagging
-// lists ...) ring the bell until they are built.
-int later(int) { bell(); return no_new_key; }
 
 int quit_key(int) { return K_ALT_Q; }
 int help_key(int) { show_help(help_context()); return no_new_key; }
@@ -82,8 +80,22 @@ int date_filter_key(int) { open_date_filter(); return no_new_key; }
 int sort_order_key(int) { next_sort_key(); return no_new_key; }
 int starname_key(int) { open_starname_filter(); return no_new_key; }
 
+int rules_mode_key(int)
+{
+    enter_rules_mode();
+    list_files();
+    return no_new_key;
+}
+
 int f10(int key) { return refused_while_editing(quit_key, key); }
-int f2_to_f4(int key) { return refused_while_editing(later, key); }
+int f6(int key) { return refused_while_editing(rules_mode_key, key); }
+int what_next_key(int) { what_next(); return no_new_key; }
+int restore_key(int) { restore_action(); return no_new_key; }
+int automatic_key(int) { automatic_run(); return no_new_key; }
+
+int f2(int key) { return refused_while_editing(what_next_key, key); }
+int f3(int key) { return refused_while_editing(restore_key, key); }
+int f4(int key) { return refused_while_editing(automatic_key, key); }
 int f5(int key) { return refused_while_editing(command_key, key); }
 int f7(int key) { return refused_while_editing(date_filter_key, key); }
 int f8(int key) { return refused_while_editing(sort_order_key, key); }
@@ -170,9 +182,9 @@ const KeyEntry key_table[] = {
     {'Q', menu_key}, {'q', menu_key}, {K_ALT_Q, menu_key},
     {K_F10, f10},
     {K_F1, help_key},
-    {K_F2, f2_to_f4}, {K_F3, f2_to_f4}, {K_F4, f2_to_f4},
+    {K_F2, f2}, {K_F3, f3}, {K_F4, f4},
     {K_F5, f5},
-    {K_F6, later}, {K_TAB, later}, {K_SHIFT_TAB, later},
+    {K_F6, f6}, {K_TAB, rules_mode_key}, {K_SHIFT_TAB, rules_mode_key},
     {K_F7, f7},
     {K_F8, f8},
     {'*', star}, {K_PAD_STAR, star},

@@ -7,6 +7,7 @@
 #include "platform/wfc/wfc.h"
 #include "program/main_loop.h"
 #include "program/program.h"
+#include "rules_editor/rules_editor.h"
 #include "shell/line_editor.h"
 #include "shell/messages.h"
 #include "shell/program_state.h"
@@ -30,6 +31,7 @@ void place_cursor()
 
 int prepare()
 {
+    release_abandoned_rules_lock();
     place_cursor();
     const int key = read_key();
     // A burst of identical keys (a key held down) is taken as one, but not by
@@ -56,10 +58,11 @@ bool offered_to_open_things(int key)
         unset_wn(drive_space_window());
         if (key == K_ESC) return true;
     }
-    if (EditRecord* editor = active_editor()) {
-        if (edit_key(editor, key)) return true;
-        if (prompt_done(key)) return true;
-    }
+    EditRecord* editor = active_editor();
+    if (editor && edit_key(editor, key)) return true;
+    if (rules_mode() && rules_key(key)) return true;
+    editor = active_editor();
+    if (editor && prompt_done(key)) return true;
     return false;
 }
 

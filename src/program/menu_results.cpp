@@ -1,6 +1,5 @@
 // The main loop's side of the menus: opening one and acting on its result.
-#include "config/config.h"
-#include "file_utils/dos_command.h"
+#include "archive_ops/archive_ops.h"
 #include "file_utils/file_ops.h"
 #include "platform/keyboard/keys.h"
 #include "platform/wfc/wfc.h"
@@ -13,40 +12,11 @@
 
 namespace {
 
-// The dispatchers of the Archive menu and most of the Utility menu
-// belong to later subsystems: an item rings the bell until then.
-void not_yet(int item)
-{
-    if (item != 0) bell();
-}
-
-void utility_dispatch(int item)
-{
-    if (item == 1) {
-        open_command_window();
-    } else if (item == 2) {
-        install_null_area_check(null_area_changed);
-        archive_configuration();
-    } else if (item == 3) {
-        protected_volumes();
-    } else {
-        not_yet(item);
-    }
-}
-
-void quit_dispatch(int item)
-{
-    if (item == 1)
-        shut_down(nullptr);
-    else
-        not_yet(item);   // item 2 launches the shell's main menu through the batch file
-}
-
 using Dispatcher = void (*)(int item);
 
 // Indexed by MenuId.
-const Dispatcher dispatchers[menu_count] = {select_menu, not_yet, display_dispatch, file_menu, utility_dispatch,
-                                           quit_dispatch};
+const Dispatcher dispatchers[menu_count] = {select_menu, archive_menu, display_dispatch, file_menu, utility_menu,
+                                           quit_menu};
 
 }  // namespace
 

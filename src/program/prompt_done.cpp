@@ -1,6 +1,7 @@
 // Enter on a status-window prompt: the completion of its kind.
 #include <cstring>
 
+#include "archive_ops/archive_ops.h"
 #include "browser/browser.h"
 #include "file_utils/file_ops.h"
 #include "platform/keyboard/keys.h"
@@ -53,8 +54,7 @@ int prompt_done(int key)
         move_done(line);
         return 1;
     case prompt_retrieve:
-        // Its completion comes with Retrieve.
-        bell();
+        retrieve_done(line);
         return 1;
     default:
         return 0;

@@ -3,6 +3,8 @@
 #include "platform/wfc/wfc.h"
 #include "program/main_loop.h"
 #include "reports/history.h"
+#include "rules_editor/rules_editor.h"
+#include "shell/program_state.h"
 #include "shell/messages.h"
 #include "shell/screen_layout.h"
 #include "tagging/tag_lists.h"
@@ -13,6 +15,13 @@ namespace {
 
 void file_item()
 {
+    if (rules_mode()) {
+        const int row = cursor_row();
+        const bool rule_row = row >= 0 && row < default_rule_rows();
+        leave_rules_mode();
+        // A default rule's row names no file to tag.
+        if (rule_row) return;
+    }
     const int line = current_tag_line();
     const int row = cursor_row();
     if (row < 0 || line < 0) return;

@@ -46,24 +46,56 @@ std::int64_t netware_access_days(std::uint16_t date) {
     return years * 365 + 3652 + months * 304 / 10 + days;
 }
 
-std::uint64_t migration_candidate(const char* name, const char* path, const FileRecord& record) {
+std::int32_t migration_now() { return now; }
+
+MigrationVerdict migration_verdict(const char* name, const char* path, const FileRecord& record) {
+    MigrationVerdict v;
     const RuleRecord* rule = find_rule(name);
+    if (!rule) return v;
+    v.migrate = rule->migrate;
     // Never, On Demand and the value never written keep a file where it is.
-    if (!rule || rule->migrate >= rule_never) return 0;
-    std::int32_t value = rule->migrate;
+    if (rule->migrate >= rule_never) {
+        v.reason = MigrationReason::kept_by_rule;
+        return v;
+    }
+    const std::int32_t value = rule->migrate;
 
     // Only a file whose present contents are already saved can migrate.
     FileInfo info;
-    if (file_info(path, &info) != 0 || info.modify_time != record.last_save) return 0;
-    if (value == rule_always) return info.size;
-
-    std::int64_t since_mark = now - access_mark_time(record);
-    bool idle_enough;
-    if (value >= 0) {
-        std::int64_t idle = netware_mode() ? netware_idle(path) : since_mark;
-        idle_enough = idle >= value;
-    } else {
-        idle_enough = since_mark >= -static_cast<std::int64_t>(value);
+    if (file_info(path, &info) != 0) {
+        v.reason = MigrationReason::no_file;
+        return v;
     }
-    return idle_enough ? info.size : 0;
+    v.modified = info.modify_time;
+    v.size = info.size;
+    if (info.modify_time != record.last_save) {
+        v.reason = MigrationReason::not_saved;
+        return v;
+    }
+    bool idle_enough = true;
+    if (value != rule_always) {
+        const std::int64_t since_mark = now - access_mark_time(record);
+        if (value >= 0) {
+            v.netware_idle = netware_mode();
+            v.idle = v.netware_idle ? netware_idle(path) : since_mark;
+            v.needed = value;
+        } else {
+            v.idle = since_mark;
+            v.needed = -static_cast<std::int64_t>(value);
+        }
+        idle_enough = v.idle >= v.needed;
+    }
+    if (!idle_enough) {
+        v.reason = MigrationReason::not_idle;
+    } else if (info.size == 0) {
+        v.reason = MigrationReason::empty;
+    } else {
+        v.reason = MigrationReason::candidate;
+        v.bytes = info.size;
+    }
+    return v;
+}
+
+std::uint64_t migration_candidate(const char* name, const char* path, const FileRecord& record) {
+    return migration_verdict(name, path, record).bytes;
 }

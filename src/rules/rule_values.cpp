@@ -52,14 +52,20 @@ void rule_value_text(std::int32_t value, char* dest) {
 
 std::int32_t parse_period(const char* text) {
     const char* p = text;
+    // A period begins with its number: anything else would store On Change.
+    if (*p < '0' || *p > '9') return period_refused;
     std::int64_t n = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (n <= rule_longest_period) n = n * 10 + (*p - '0');
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        n = n * 10 + (*p - '0');
+        if (n > rule_longest_period) return period_refused;
+    }
     while (*p == ' ') ++p;
     n *= hour;
     if (*p != 'h' && *p != 'H') {
         n *= 24;
         if (*p != 'd' && *p != 'D') n *= 7;
     }
-    return n > rule_longest_period ? rule_longest_period : static_cast<std::int32_t>(n);
+    // Past the longest period an After value would turn into Never or On
+    // Demand, and its Every value into another kind as well.
+    return n > rule_longest_period ? period_refused : static_cast<std::int32_t>(n);
 }

@@ -15,7 +15,9 @@ constexpr int rule_text_width = 10;
 // Every 1w, After36h). No terminator is written.
 void rule_value_text(std::int32_t value, char* dest);
 
-// A typed period: decimal digits from the first character (none gives 0),
-// blanks, then the unit: "h" hours, "d" days, anything else weeks. Returns
-// seconds, at most rule_longest_period.
+// A typed period: decimal digits from the first character, blanks, then the
+// unit: "h" hours, "d" days, anything else weeks. Returns seconds, at most
+// rule_longest_period; period_refused for a text that does not begin with a
+// digit or a period longer than that (never a value of another kind).
+constexpr std::int32_t period_refused = -1;
 std::int32_t parse_period(const char* text);

@@ -43,8 +43,12 @@ void draw_menu_bar()
     draw_hot_text(ATTR_MENU, menu_bar_text, bar);
 }
 
-int open_menu(Window* menu_window, const char* const* items, const char* const* help, int bar_col,
-              int item_count, int item_width)
+namespace {
+
+// Runs menu on the window with fields made of the item and help texts; with
+// a bar column, over the menu bar overlay with the menu's name highlighted.
+int run_menu_fields(Window* menu_window, const char* const* items, const char* const* help, int bar_col,
+                    int item_count, int item_width)
 {
     MenuField* item_field = field_of(items, item_count);
     MenuField* help_field = help ? field_of(help, item_count) : nullptr;
@@ -57,7 +61,7 @@ int open_menu(Window* menu_window, const char* const* items, const char* const* 
     menu_window->help_lines = help_field;
 
     Window* overlay = menu_bar_overlay();
-    const bool overlaid = set_wn(overlay) == 1;
+    const bool overlaid = bar_col >= 0 && set_wn(overlay) == 1;
     if (overlaid) {
         mv_csr(0, 0, overlay);
         draw_hot_text(ATTR_MENU, menu_bar_text, overlay);
@@ -72,6 +76,20 @@ int open_menu(Window* menu_window, const char* const* items, const char* const* 
     mf_free(help_field);
     if (overlaid) unset_wn(overlay);
     return result;
+}
+
+}  // namespace
+
+int open_menu(Window* menu_window, const char* const* items, const char* const* help, int bar_col,
+              int item_count, int item_width)
+{
+    return run_menu_fields(menu_window, items, help, bar_col, item_count, item_width);
+}
+
+int open_pop_up_menu(Window* menu_window, const char* const* items, const char* const* help, int item_count,
+                     int item_width)
+{
+    return run_menu_fields(menu_window, items, help, -1, item_count, item_width);
 }
 
 int open_pull_down(int which)

@@ -50,6 +50,10 @@ void draw_menu_bar();
 // the bar, runs menu on it, and takes it all down again.
 int open_menu(Window* menu_window, const char* const* items, const char* const* help, int bar_col,
               int item_count, int item_width);
+// The same for a pop-up menu that does not belong to the menu bar (the
+// rules editor's): the bar stays as it is.
+int open_pop_up_menu(Window* menu_window, const char* const* items, const char* const* help, int item_count,
+                     int item_width);
 // open_menu with the table of one of the six menus.
 int open_pull_down(int which);
 // The menu driver: highlight, help line, keys (see the top of this file).

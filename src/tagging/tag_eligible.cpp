@@ -19,12 +19,7 @@ namespace {
 // The bytes the file would free by migrating, 0 when it is no candidate.
 std::uint64_t eligible_bytes(const char* dir_path, const char* name, const FileRecord& record)
 {
-    if (starname_match(starname_filter(), name) != 0) return 0;
-    if (filter_on() && !time_in_range(record.last_save)) return 0;
-    const int state = file_state_value(record);
-    if (state == file_state_excluded || state == file_state_migrated) return 0;
-    if (record.save_copies < config_record().save_copies) return 0;
-    return migration_candidate(name, file_path(dir_path, name).c_str(), record);
+    return eligible_verdict(dir_path, name, record).bytes;
 }
 
 // The directory's number and path with its rules loaded; false when the
@@ -38,6 +33,28 @@ bool load_directory(int line, char* path, std::uint16_t* dir)
 }
 
 }  // namespace
+
+EligibleVerdict eligible_verdict(const char* dir_path, const char* name, const FileRecord& record)
+{
+    EligibleVerdict v;
+    const int state = file_state_value(record);
+    if (starname_match(starname_filter(), name) != 0)
+        v.reason = EligibleReason::name_filtered;
+    else if (filter_on() && !time_in_range(record.last_save))
+        v.reason = EligibleReason::date_filtered;
+    else if (state == file_state_excluded)
+        v.reason = EligibleReason::excluded;
+    else if (state == file_state_migrated)
+        v.reason = EligibleReason::migrated;
+    else if (record.save_copies < config_record().save_copies)
+        v.reason = EligibleReason::too_few_saves;
+    else {
+        v.migration = migration_verdict(name, file_path(dir_path, name).c_str(), record);
+        v.bytes = v.migration.bytes;
+        v.reason = v.bytes != 0 ? EligibleReason::eligible : EligibleReason::migration;
+    }
+    return v;
+}
 
 bool tag_eligible(int line)
 {

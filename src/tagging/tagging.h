@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "catalog/history_records.h"
+#include "rules/migration.h"
+
 // The line of the directory whose files the file list shows: the current
 // line of every command. -1 when the tree has no line for it.
 int current_tag_line();
@@ -37,6 +40,29 @@ void untag_directory(int line);
 // The same for the files the archive rules make eligible for migration.
 bool tag_eligible(int line);
 void untag_eligible(int line);
+
+// Why Eligible takes a file of a directory or leaves it, in the order it
+// asks: the file list's filters, the file record's state bits, its save
+// copies against the configuration's "Save Copies:", then the migration
+// criteria of its rule (rules/migration.h).
+enum class EligibleReason {
+    eligible,
+    name_filtered,   // the starname filter leaves it out
+    date_filtered,   // its last save lies outside the date filter's range
+    excluded,        // state: kept out of migration
+    migrated,        // state: already migrated
+    too_few_saves,   // fewer save copies than the configuration asks for
+    migration,       // the migration criteria (see the verdict) say no
+};
+struct EligibleVerdict {
+    EligibleReason reason = EligibleReason::migration;
+    MigrationVerdict migration;   // set when the rule's criteria were asked
+    std::uint64_t bytes = 0;      // what Eligible counts; 0 unless eligible
+};
+// The verdict on one file record of the directory dir_path. Needs the rule
+// context of that directory and the migration time (set_migration_now),
+// which the Eligible walk sets per directory.
+EligibleVerdict eligible_verdict(const char* dir_path, const char* name, const FileRecord& record);
 
 // Calls the operation on the line and every directory below it, as long as
 // Esc or Ctrl-Break is not pressed. A directory that cannot be entered is

@@ -222,13 +222,18 @@ TEST(ParsePeriod, Examples) {
         {"2 d", 172800},
         {"2D", 172800},
         {"0", 0},
-        {"", 0},
-        {" 5h", 0},       // no leading blanks are skipped
+        {"", period_refused},
+        {" 5h", period_refused},   // no leading blanks are skipped
+        {"h", period_refused},
+        {"-3d", period_refused},
         {"1w", 604800},
         {"1x", 604800},   // any other letter is weeks
-        {"99999999999w", rule_longest_period},
-        {"5000w", rule_longest_period},
+        {"99999999999w", period_refused},
+        {"5000w", period_refused},   // past the longest period: refused, never clamped into Never
+        {"596523h", 596523 * 3600},
+        {"596524h", period_refused},
         {"3550w", 3550 * 604800},
+        {"3551w", period_refused},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_period(c.text), c.seconds) << '"' << c.text << '"';
 }

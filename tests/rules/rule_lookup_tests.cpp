@@ -1,6 +1,8 @@
 // The rule context and find_rule: own rules, nearer directories, specificity.
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/dir_numbers.h"
@@ -89,6 +91,40 @@ TEST_F(RuleLookup, ExactStarnameCountsAsOwnAndEqualSpecificityTakesTheLaterRule)
     EXPECT_EQ(lookup("AB.AX").save, 700);
     EXPECT_EQ(lookup("AB.X").save, 600);
     EXPECT_EQ(lookup("B.AX").save, 700);
+}
+
+TEST_F(RuleLookup, AnExactStarnameOfADirectoryAboveIsInheritedNotOwn) {
+    add_default_rule("\\", "*.*", 0, 100, 0);
+    add_default_rule("\\OVX", "COMMANDS", rule_never, 200, rule_never);
+    dir_number("\\OVX\\SUB");
+    rule_context("\\OVX\\SUB");
+    EXPECT_EQ(lookup("COMMANDS").save, 200);
+    EXPECT_EQ(own_rule_position(), 0u);
+    EXPECT_FALSE(found_rule_keyed_by_name());
+    rule_context("\\OVX");
+    EXPECT_EQ(lookup("COMMANDS").save, 200);
+    EXPECT_NE(own_rule_position(), 0u);
+    EXPECT_FALSE(found_rule_keyed_by_name());   // a default rule's key: zeros
+}
+
+TEST_F(RuleLookup, TheMatchingRulesAreVisitedInTheOrderFindRuleTriesThem) {
+    add_default_rule("\\", "*.*", 0, 100, 0);
+    add_default_rule("\\D", "*.*", 0, 200, 0);
+    add_default_rule("\\D", "*.BAK", 0, 300, 0);
+    add_default_rule("\\D", "*.TXT", 0, 350, 0);
+    add_default_rule("\\D\\E", "X*.*", 0, 400, 0);
+    add_own_rule("\\D\\E", "X.BAK", 0, 500, 0);
+    rule_context("\\D\\E");
+    std::vector<std::pair<std::int32_t, int>> seen;   // (save, level)
+    visit_matching_rules("X.BAK", [&](const RuleMatch& m) {
+        seen.push_back({m.rule->save, m.level});
+        return true;
+    });
+    const std::vector<std::pair<std::int32_t, int>> expected = {{500, 2}, {400, 2}, {300, 1}, {200, 1}, {100, 0}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(lookup("X.BAK").save, 500);
+    EXPECT_TRUE(found_rule_keyed_by_name());
+    EXPECT_EQ(rule_context_levels(), 3);
 }
 
 TEST_F(RuleLookup, NoMatchingRuleAndTheContextIsReplaced) {

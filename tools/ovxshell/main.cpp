@@ -1,8 +1,8 @@
 // ovxshell: the stand-in for the suite's shell. It runs "ovxmenu //"; after
-// exit code 255 it shows the engine command that the menu program left in
-// "command.bat" in the catalog directory, and starts "ovxmenu //" again. It
-// ends with the menu program's exit code when that is 0 or 1 (or anything
-// but 255).
+// exit code 255 it runs the engine command that the menu program left in
+// "command.bat" in the catalog directory (engine_run.h), and starts
+// "ovxmenu //" again. It ends with the menu program's exit code when that is
+// 0 or 1 (or anything but 255).
 //
 //   ovxshell [PROGRAM]    PROGRAM defaults to the ovxmenu beside ovxshell,
 //                         else ovxmenu on PATH
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "catalog/catalog.h"
+#include "engine_run.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 #include "shell/messages.h"
@@ -67,23 +68,26 @@ int run_menu_program(const std::string& program)
 
 void print_message(int, int, const char* line) { std::fprintf(stderr, "ovxshell:%s\n", line); }
 
-// Shows the batch file that the menu program left for the engines.
-void show_engine_command()
+// Runs the batch file that the menu program left for the engines.
+void run_engine_command()
 {
     install_message_handler(print_message);
     forward_storage_messages();
     locate_catalog_dir();
     std::string host;
     const char* batch = catalog_path("\\command.bat");
-    std::printf("\novxshell: the engine command waiting in %s:\n", batch);
-    std::ifstream in;
-    if (dos_host_path(batch, &host) == 0) in.open(host);
-    if (!in) {
-        std::printf("  (the batch file cannot be read)\n");
+    std::string line;
+    if (dos_host_path(batch, &host) != 0 || read_batch_file(host, &line) != 0) {
+        std::printf("\novxshell: the batch file %s cannot be read\n", batch);
     } else {
-        for (std::string line; std::getline(in, line);) std::printf("  %s\n", line.c_str());
+        std::printf("\novxshell: running %s\n", line.c_str());
+        std::fflush(stdout);
+        std::string message;
+        const int code = run_batch_line(line, &message);
+        if (code < 0) std::printf("ovxshell: %s\n", message.c_str());
+        else if (code != 0) std::printf("ovxshell: the engine ended with exit code %d\n", code);
     }
-    std::printf("ovxshell: the tape engines are not part of this system; press Enter to start ovxmenu again.\n");
+    std::printf("ovxshell: press Enter to start ovxmenu again.\n");
     std::fflush(stdout);
     std::string answer;
     std::getline(std::cin, answer);
@@ -94,8 +98,9 @@ constexpr char usage_text[] =
     "       ovxshell --help | --version\n"
     "\n"
     "The stand-in for the suite's shell: runs \"PROGRAM //\" (the ovxmenu beside\n"
-    "ovxshell, else ovxmenu on PATH). When it ends with exit code 255, shows the\n"
-    "engine command waiting in command.bat in the catalog directory and starts it\n"
+    "ovxshell, else ovxmenu on PATH). When it ends with exit code 255, runs the\n"
+    "engine command waiting in command.bat in the catalog directory (ovx2tape,\n"
+    "ovx2disk, viduzed or dedidid, beside ovxshell or on PATH) and starts it\n"
     "again after Enter. Ends with the menu program's exit code (127 when it\n"
     "cannot start it), 2 for a wrong command line. See ovxshell(1).\n";
 
@@ -132,6 +137,6 @@ int main(int argc, char** argv)
     for (;;) {
         const int code = run_menu_program(program);
         if (code != engine_command_waiting) return code < 0 ? 1 : code;
-        show_engine_command();
+        run_engine_command();
     }
 }

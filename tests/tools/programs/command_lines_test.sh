@@ -14,7 +14,7 @@ export OVX_DRIVES="C=$work" OVX_KEYS="$work/keys" OVX_SCREEN="$work/screen"
 : >"$work/keys"
 cd "$work"
 
-for program in ovxmenu ovxcat ovxshell ovxhelp; do
+for program in ovxmenu ovxcat ovxshell ovxhelp ovxsched; do
     "$build/$program" --help >"$work/out" 2>"$work/err"
     code=$?
     [ "$code" -eq 0 ] || fail "$program --help: exit code $code"
@@ -51,6 +51,9 @@ ovxshell|--bogus|2|ovxshell: unknown option "--bogus" (try ovxshell --help)
 ovxshell|a b|2|usage: ovxshell [PROGRAM]
 ovxhelp||2|(try ovxhelp --help)
 ovxhelp|-x|2|usage: ovxhelp -o OUTPUT SOURCE_DIR
+ovxsched|--bogus|2|ovxsched: unknown option "--bogus" (try ovxsched --help)
+ovxsched|--log|2|ovxsched: --log needs a value (try ovxsched --help)
+ovxsched|now|2|usage: ovxsched [--once | --show]
 CASES
 [ ! -e "$work/screen" ] || fail "a wrong command line started the screen"
 [ ! -e "$work/OVX" ] || fail "a wrong command line wrote catalogs"

@@ -10,8 +10,9 @@ source "$(dirname "$0")/../../shell_test.sh"
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install" 2>&1 || { cat "$work/install"; exit 1; }
-for file in bin/ovxmenu bin/ovxcat bin/ovxshell bin/ovxhelp share/ovx/OVX.HLP \
-    share/man/man1/ovxmenu.1 share/man/man1/ovxcat.1 share/man/man1/ovxshell.1 share/man/man1/ovxhelp.1; do
+for file in bin/ovxmenu bin/ovxcat bin/ovxshell bin/ovxhelp bin/ovxsched share/ovx/OVX.HLP share/ovx/ovxsched.service \
+    share/man/man1/ovxmenu.1 share/man/man1/ovxcat.1 share/man/man1/ovxshell.1 share/man/man1/ovxhelp.1 \
+    share/man/man1/ovxsched.1; do
     [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
 cmp -s "$prefix/share/ovx/OVX.HLP" "$build/OVX.HLP" || fail "the installed help file is not the built one"
