@@ -6,7 +6,8 @@
 // others kept in order, the chain times following the new heads, the slot
 // bit of T2 cleared, the save copies counted down, the file sets, volume
 // contents, volume record and rotation bytes of T2 gone or lowered; then
-// ovxcat check on every catalog file.
+// ovxcat check on every catalog file. A chain that loops ends the forget as
+// a corrupt catalog (message 810), never as a hang.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,11 +22,14 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_keys.h"
+#include "catalog/catalog_write.h"
+#include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
 #include "catalog/forget_volume.h"
 #include "catalog/journal_records.h"
 #include "catalog/volume_records.h"
 #include "platform/isam/isam.h"
+#include "shell/messages.h"
 #include "common/started_program.h"
 
 namespace fs = std::filesystem;
@@ -321,6 +325,46 @@ TEST_F(ForgetTape, AKillInTheFilePassLeavesTheMarkForTheNextStart)
     std::ifstream screen(work / "next.screen");
     std::string text((std::istreambuf_iterator<char>(screen)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("813: Previous processing error."), std::string::npos) << text;
+}
+
+TEST_F(ForgetTape, AChainThatLoopsEndsAsACorruptCatalog)
+{
+    // F00.DAT on D: its T3 save copy is made to point back to the T2 copy
+    // before it, which the forget frees.
+    ASSERT_EQ(select_history_drive('D', 0), 1);
+    std::uint16_t dir = 0;
+    ASSERT_TRUE(find_dir_entry("\\DATA", &dir));
+    FileRecord record;
+    ASSERT_TRUE(read_file_record(dir, "F00.DAT", &record));
+    CopyChain walk(record.save_chain);
+    CopyRecord newest, older;
+    std::uint32_t older_pos = 0;
+    ASSERT_TRUE(walk.next(&newest));
+    ASSERT_TRUE(walk.next(&older, &older_pos));
+    older.next = record.save_chain;
+    std::uint8_t bytes[copy_record_size];
+    encode_copy_record(older, bytes);
+    {
+        CatalogWrite write({file_copies});
+        ASSERT_TRUE(write.ready());
+        ASSERT_EQ(isam_write_record(file_copies, older_pos, bytes), 0);
+        ASSERT_TRUE(write.finish());
+    }
+    ASSERT_EQ(select_history_drive('C', 0), 1);
+    ForgetCounts counts;
+    ASSERT_EQ(count_volume_copies("T2", &counts), 1);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);   // a hang would end here, not as the message
+        install_message_handler([](int, int number, const char*) { _exit(number == 810 ? 42 : 1); });
+        forget_volume("T2", nullptr);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42);
 }
 
 }  // namespace
