@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "browser/browser.h"
 #include "catalog/catalog.h"

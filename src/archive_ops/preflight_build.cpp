@@ -8,12 +8,15 @@
 #include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
 #include "catalog/journal_records.h"
-#include "platform/netware/file_ops.h"
+#include "platform/dos/find.h"
+#include "shell/dates.h"
 #include "tagging/tag_dirs.h"
 #include "tagging/tag_set.h"
 #include "tagging/tagging.h"
 
 namespace {
+
+constexpr std::uint8_t hidden_and_system = 0x06;
 
 struct Building {
     Preflight* out = nullptr;
@@ -23,7 +26,23 @@ struct Building {
     std::uint16_t dir_number = 0;
     std::unordered_map<std::int16_t, int> volume_of_set;  // file set -> index in volumes, -1 none
     std::unordered_map<std::string, int> volume_index;    // volume name -> index in volumes
+    std::unordered_map<std::string, FindEntry> on_disk;   // the directory's files, by name
 };
+
+// The files of a directory on disk, found by one directory search.
+void list_directory(const char* dir, std::unordered_map<std::string, FindEntry>* out)
+{
+    out->clear();
+    std::string pattern = dir;
+    if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
+    pattern += "*.*";
+    std::uint8_t entry[FIND_RECORD_SIZE];
+    for (int r = find_first(pattern.c_str(), hidden_and_system, entry); r == 0; r = find_next(entry)) {
+        FindEntry found;
+        decode_find_record(entry, &found);
+        out->emplace(found.name, found);
+    }
+}
 
 Building* building = nullptr;
 
@@ -66,6 +85,7 @@ int note_entry(const char* path, const char*, std::int32_t value)
         b.dir = dir;
         b.dir_known = true;
         if (!find_dir_entry(dir, &b.dir_number)) b.dir_number = 0;
+        if (b.look_on_disk) list_directory(dir, &b.on_disk);
     }
     FileRecord record;
     CopyRecord copy;
@@ -82,9 +102,12 @@ int note_entry(const char* path, const char*, std::int32_t value)
     b.out->volumes[volume].files += 1;
     b.out->volumes[volume].bytes += copy.size;
     // A migrated file's phantom is what the restore is to replace.
-    FileInfo info;
-    if (b.look_on_disk && value != tag_value_migrated && file_info(path, &info) == 0 && (info.mode & FI_DIRECTORY) == 0)
-        b.out->overwritten.push_back(PreflightFile{path, info.size, info.modify_time, copy.size, copy.modified});
+    if (!b.look_on_disk || value == tag_value_migrated) return 0;
+    const auto disk = b.on_disk.find(name);
+    if (disk != b.on_disk.end())
+        b.out->overwritten.push_back(PreflightFile{path, disk->second.size,
+                                                   static_cast<std::int32_t>(packed_to_time(disk->second.packed())),
+                                                   copy.size, copy.modified});
     return 0;
 }
 

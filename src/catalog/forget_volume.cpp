@@ -23,9 +23,11 @@ VolumeRecord volume;
 std::uint32_t volume_position = 0;
 char volume_name[13] = {};
 
-// Changed files committed together in the file pass.
-constexpr int files_per_write = 256;
-constexpr int records_per_write = 2048;
+// The file pass commits every 1024 changed files or 4096 file records: each
+// commit reaches the disk (a sync), so fewer and larger ones forget a tape
+// of 100,000 copies several times faster; a kill undoes at most one.
+constexpr int files_per_write = 1024;
+constexpr int records_per_write = 4096;
 
 bool read_drive(int number, DriveRecord* out)
 {

@@ -8,7 +8,7 @@
 // A copy lies on the volume when a volume contents entry names this volume,
 // the copy's file set and the drive being processed (file set numbers repeat
 // between drives). Every change is a catalog write; the file pass commits
-// every few hundred files, so that what is done stays done however the run
+// every thousand files or so, so that what is done stays done however the run
 // ends.
 #pragma once
 

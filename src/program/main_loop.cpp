@@ -1,6 +1,7 @@
 // The one key loop: prepare (cursor, read a key, take a burst of identical
 // keys as one), check (null area), dispatch (what is open first, then the
 // key table).
+#include "archive_ops/preflight.h"
 #include "browser/browser.h"
 #include "platform/dos/critical.h"
 #include "platform/keyboard/keys.h"
@@ -32,6 +33,9 @@ void place_cursor()
 int prepare()
 {
     release_abandoned_rules_lock();
+    // The pre-flight above a Retrieve prompt goes with the prompt, however
+    // it ended.
+    if (preflight_shown() && (!active_editor() || prompt_kind(active_editor()) != prompt_retrieve)) hide_preflight();
     place_cursor();
     const int key = read_key();
     // A burst of identical keys (a key held down) is taken as one, but not by
