@@ -318,7 +318,13 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
         else patch_at = sink->captured_at + at + std::strlen(sha_key) + 1;
     }
 
-    Sha256 sha;
+    // The data buffer is read into again only after the hash of what it
+    // holds is done: two buffers take turns, so a chunk is hashed while the
+    // next one is read and written.
+    static thread_local OverlappedSha256 sha;
+    static thread_local std::vector<char> second(copy_buffer_size);
+    std::vector<char>* turn[2] = {&buffer, &second};
+    int which = 0;
     std::uint64_t copied = 0;
     while (code == 0 && copied < header->size) {
         const char* chunk = nullptr;
@@ -327,8 +333,10 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
             chunk = static_cast<const char*>(data) + copied;
             got = static_cast<std::size_t>(std::min<std::uint64_t>(copy_buffer_size, header->size - copied));
         } else {
-            std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), header->size - copied));
-            ssize_t got_now = read_some(fd, buffer.data(), want);
+            std::vector<char>& into = *turn[which];
+            which ^= 1;
+            std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), header->size - copied));
+            ssize_t got_now = read_some(fd, into.data(), want);
             if (got_now < 0) {
                 code = volume_fail_errno(errno, volume_io, "cannot read " + what);
                 if (code == volume_full) code = volume_io;  // a read never fills the volume
@@ -339,14 +347,14 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
                                                        " of " + std::to_string(header->size) + " bytes)");
                 break;
             }
-            chunk = buffer.data();
+            chunk = into.data();
             got = static_cast<std::size_t>(got_now);
         }
+        sha.update(chunk, got);
         if (archive_write_data(a, chunk, got) != static_cast<la_ssize_t>(got)) {
             code = write_failure(*sink, a, where_, what);
             break;
         }
-        sha.update(chunk, got);
         copied += got;
         data_bytes_ += got;
         if (progress_) progress_(got, progress_context_);
