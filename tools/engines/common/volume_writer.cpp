@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engines/common/sha256.h"
@@ -30,6 +31,11 @@ struct Sink {
     std::uint64_t captured_at = 0;
     bool discard = false;  // a failed member is being dropped: nothing more reaches the volume
     int error = 0;         // errno of the first failed write
+    // The copying of members: two buffers that take turns and the hasher
+    // that works on one while the other is read and written. The writer's
+    // own, made at its first member (so a process that forks has its own).
+    std::vector<char> buffers[2];
+    std::unique_ptr<OverlappedSha256> sha;
 };
 
 la_ssize_t sink_write(archive* a, void* context, const void* buffer, size_t n) {
@@ -288,7 +294,11 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
     if (header->member_name.empty()) header->member_name = member_name_for(header->dos_path);
     header->position = end_;
     const std::string what = header->dos_path.empty() ? header->member_name : header->dos_path;
-    static thread_local std::vector<char> buffer(copy_buffer_size);
+    if (!sink->sha) {
+        sink->sha = std::make_unique<OverlappedSha256>();
+        for (std::vector<char>& b : sink->buffers) b.resize(copy_buffer_size);
+    }
+    std::vector<char>& buffer = sink->buffers[0];
 
     // The checksum: known beforehand for data in memory and on a tape; on a
     // file it is written over the place-holder once the data is out.
@@ -321,9 +331,8 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
     // The data buffer is read into again only after the hash of what it
     // holds is done: two buffers take turns, so a chunk is hashed while the
     // next one is read and written.
-    static thread_local OverlappedSha256 sha;
-    static thread_local std::vector<char> second(copy_buffer_size);
-    std::vector<char>* turn[2] = {&buffer, &second};
+    OverlappedSha256& sha = *sink->sha;
+    std::vector<char>* turn[2] = {&sink->buffers[0], &sink->buffers[1]};
     int which = 0;
     std::uint64_t copied = 0;
     while (code == 0 && copied < header->size) {
