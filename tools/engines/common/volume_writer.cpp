@@ -111,6 +111,10 @@ int write_label(int fd, const VolumeLocation& where, const VolumeLabel& label) {
     if (r >= ARCHIVE_WARN && archive_write_data(a, body.data(), body.size()) == static_cast<la_ssize_t>(body.size()) &&
         archive_write_finish_entry(a) >= ARCHIVE_WARN && archive_write_close(a) == ARCHIVE_OK) {
         archive_write_free(a);
+        // On a tape the label is a tape file of its own.
+        if (where.device) {
+            if (int err = tape_write_file_mark(fd)) return volume_fail_errno(err, volume_io, "cannot end the label on the tape");
+        }
         return 0;
     }
     int code = write_failure(sink, a, where, "the volume label");
@@ -195,28 +199,41 @@ VolumeWriter::~VolumeWriter() {
 
 int VolumeWriter::open(const VolumeLocation& where, const Options& options) {
     if (is_open()) return volume_fail(volume_usage, "the volume writer is open already");
+    if (options.format_if_blank && !valid_volume_name(options.blank_label.name))
+        return volume_fail(volume_usage, "no volume name can be made of \"" + options.blank_label.name + "\"");
     where_ = where;
     copies_ = 0;
     data_bytes_ = 0;
+    // A tape drive takes one opening at a time: its survey (and a label for
+    // a blank tape) comes before the opening for writing. A file is locked
+    // first, so no other writer comes in between.
     int fd = -1;
-    if (int r = open_for_writing(where, options.format_if_blank, &fd)) return r;
-
     VolumeSurvey survey;
-    int r = survey_volume(where, &survey);
-    if (r == volume_blank && options.format_if_blank) {
-        if (!where.device && ::ftruncate(fd, 0) != 0) r = volume_fail_errno(errno, volume_io, "cannot format volume " + where.name);
-        else r = write_label(fd, where, options.blank_label);
-        if (r == 0) r = sync_fd(fd, where);
-        if (r == 0) {
-            if (where.device) tape_rewind(fd);
-            r = survey_volume(where, &survey);
+    int r = 0;
+    if (where.device) {
+        r = survey_volume(where, &survey);
+        if (r == volume_blank && options.format_if_blank) {
+            r = format_volume(where, options.blank_label);
+            if (r == 0) r = survey_volume(where, &survey);
         }
-    }
-    if (r == 0 && survey.torn_tail && where.device)
-        r = volume_fail(volume_damaged, "the tape in " + where.path + " ends in a member cut short; format it before writing");
-    if (r != 0) {
-        ::close(fd);
-        return r;
+        if (r == 0 && survey.torn_tail)
+            r = volume_fail(volume_damaged, "the tape in " + where.path + " ends in a member cut short; format it before writing");
+        if (r == 0) r = open_for_writing(where, false, &fd);
+        if (r != 0) return r;
+    } else {
+        if ((r = open_for_writing(where, options.format_if_blank, &fd)) != 0) return r;
+        r = survey_volume(where, &survey);
+        if (r == volume_blank && options.format_if_blank) {
+            if (::ftruncate(fd, 0) != 0) r = volume_fail_errno(errno, volume_io, "cannot format volume " + where.name);
+            else r = write_label(fd, where, options.blank_label.formatted ? options.blank_label : VolumeLabel{
+                options.blank_label.name, options.blank_label.archive_id, std::time(nullptr)});
+            if (r == 0) r = sync_fd(fd, where);
+            if (r == 0) r = survey_volume(where, &survey);
+        }
+        if (r != 0) {
+            ::close(fd);
+            return r;
+        }
     }
     label_ = survey.label;
     where_.name = label_.name;
