@@ -27,7 +27,8 @@ const char* usage_text =
     "                               listed in the command file PATH, of drive X\n"
     "  /fc /fs /im /fx  X:          the same for every file of drive X that the\n"
     "                               archive rules make due\n"
-    "  /a                           the automatic run: checkpoint, then save, of\n"
+    "  /a                           the automatic run: checkpoint, then save (then\n"
+    "                               migrate, when \"Auto Migrate:\" is yes) of\n"
     "                               everything due on every drive with an Archive\n"
     "                               History\n"
     "  --yes      answer yes to every question\n"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
             char letter = dos_drive_at(i)->letter;
             runs.push_back({letter, TapeAction::checkpoint, set_type_incremental_checkpoint, false});
             runs.push_back({letter, TapeAction::save, set_type_incremental_save, false});
+            if (config_record().auto_migrate == 'y') runs.push_back({letter, TapeAction::migrate, set_type_migrate, false});
         }
     } else {
         runs.push_back({drive, action, type, tagged});

@@ -7,37 +7,9 @@
 #include <vector>
 
 #include "catalog/file_sets.h"
-#include "engines/common/commands_file.h"
 #include "engines/common/progress.h"
 #include "engines/common/volume.h"
-#include "platform/dos/dos_file.h"
-
-enum class TapeAction { checkpoint, save, migrate, export_copy };
-
-// "Checkpoint", "Save", "Migrate", "Export".
-const char* tape_action_name(TapeAction action);
-
-// One file a run takes.
-struct Candidate {
-    std::string dir;       // "\DATA", the root "\"
-    std::string name;      // "REPORT.TXT"
-    std::string dos_path;  // "C:\DATA\REPORT.TXT"
-    DosStat stat;
-};
-
-// The path of a file from the root: dir, a backslash unless dir is the root,
-// the name.
-std::string path_in_dir(const std::string& dir, const std::string& name);
-
-// The files of the command file on the archive drive (its Archive History
-// open) that the action may take: a file that is gone or cannot be read, a
-// phantom, a migrated file (for a copy) or a file whose rule says Never is
-// left out with a note in the error log; *skipped counts them.
-void tagged_files(char drive, const std::vector<CommandEntry>& entries, TapeAction action,
-                  std::vector<Candidate>* out, int* skipped, Progress& progress);
-// Every file of the archive drive that the rules make due for the action
-// (rules/due.h); an export takes what a save would.
-void due_files(char drive, TapeAction action, std::vector<Candidate>* out);
+#include "engines/file_choice/file_choice.h"
 
 // How one drive's set went.
 struct SetResult {
@@ -55,7 +27,3 @@ struct SetResult {
 // is made only after the catalog holds its copy.
 SetResult write_file_set(char drive, TapeAction action, std::int16_t type, const std::vector<Candidate>& files,
                          const VolumeLocation& where, VolumeWriter& writer, Progress& progress);
-
-// A failure of one file: to the error log (or stderr when the log cannot
-// take it) and counted.
-void log_failure(Progress& progress, const std::string& text);

@@ -29,9 +29,11 @@ FileSetKind set_kind(TapeAction action, std::int16_t type) {
 
 void count_progress(std::uint64_t bytes, void* context) { static_cast<Progress*>(context)->advance(bytes); }
 
-// Copies one file onto the volume: 0, or the volume's failure.
-int copy_file(const Candidate& c, TapeAction action, std::int16_t set, std::int32_t written, VolumeWriter& writer,
-              MemberHeader* header) {
+// Copies one file onto the volume: 0, or the volume's failure. The set's
+// written time and type travel with each member, so that the set can be
+// recorded again from the volume alone (VIDUZED /j).
+int copy_file(const Candidate& c, TapeAction action, std::int16_t type, std::int16_t set, std::int32_t written,
+              VolumeWriter& writer, MemberHeader* header) {
     int fd = dos_open(c.dos_path.c_str(), O_RDONLY);
     if (fd < 0) return volume_fail(volume_io, c.dos_path + ": the file cannot be read");
     header->kind = copy_kind(action);
@@ -42,7 +44,7 @@ int copy_file(const Candidate& c, TapeAction action, std::int16_t set, std::int3
     header->size = c.stat.size;
     header->file_set = set;
     header->drive = drive_record().number;
-    header->extra = {{"written", std::to_string(written)}};
+    header->extra = {{"written", std::to_string(written)}, {"type", std::to_string(type)}};
     int r = writer.add(header, fd);
     dos_close(fd);
     return r;
@@ -94,7 +96,7 @@ SetResult write_file_set(char drive, TapeAction action, std::int16_t type, const
     for (const Candidate& c : files) {
         progress.begin_file(c.dos_path, c.stat.size);
         MemberHeader header;
-        int r = copy_file(c, action, number, written, writer, &header);
+        int r = copy_file(c, action, type, number, written, writer, &header);
         if (r == volume_full) {
             progress.end_file(false);
             result.volume_full = true;

@@ -1,5 +1,7 @@
 // Choosing the files of a run: those the command file names, or those the
 // archive rules make due.
+#include "engines/file_choice/file_choice.h"
+
 #include <cstring>
 #include <unordered_set>
 
@@ -11,7 +13,6 @@
 #include "platform/dos/find.h"
 #include "rules/due.h"
 #include "rules/rule_lookup.h"
-#include "tape_run.h"
 
 namespace {
 
