@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -54,12 +55,24 @@ protected:
     }
 
     // The engine in the fixture's drive C, as command.bat starts it.
-    Outcome engine(const std::string& line) {
+    // input: what standard input gives (nothing when empty).
+    Outcome engine(const std::string& line, const std::string& input = "") {
         close_catalog();
+        std::ofstream(dir + "/input") << input;
         return run("cd " + dir + "/ws/c && OVX_DRIVES='" + drives + "' OVX_TAPES='" + tapes + "' " + build_dir() +
-                   "/" + line + " </dev/null");
+                   "/" + line + " <" + dir + "/input");
     }
-    Outcome tape(const std::string& switches) { return engine("ovx2tape // " + switches); }
+    Outcome tape(const std::string& switches, const std::string& input = "") {
+        return engine("ovx2tape // " + switches, input);
+    }
+    // Changes the configuration as the configuration form stores it.
+    template <class F>
+    void configure(F change) {
+        open_catalog();
+        change(config_record());
+        ASSERT_TRUE(save_configuration(status_done));
+        close_catalog();
+    }
     void commands(const std::vector<std::string>& paths) {
         std::ofstream out(dir + "/ws/c/OVX/COMMANDS", std::ios::binary);
         for (const std::string& p : paths) out << p << "\r\n";
@@ -221,6 +234,40 @@ TEST_F(EngineRun, MigrateLeavesAPhantomOnlyForTheFilesItCopied) {
     EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'").status, 5);
     EXPECT_EQ(members().size(), 1u);
     expect_sound();
+}
+
+TEST_F(EngineRun, WithoutLeavePhantomAMigratedFileIsRemoved) {
+    configure([](ConfigRecord& c) { c.leave_phantom = 'n'; });
+    commands({"\\DOCS\\B.TXT"});  // read-only, so its attribute is lifted to remove it
+    ASSERT_EQ(tape("/sm C: '/cC:\\OVX\\COMMANDS'").status, 0);
+    EXPECT_FALSE(fs::exists(host("DOCS/B.TXT")));
+    EXPECT_EQ(file_state_value(record("\\DOCS", "B.TXT")), file_state_migrated);
+    expect_sound();
+}
+
+TEST_F(EngineRun, TheSavePasswordIsAskedAndAWrongOneWritesNothing) {
+    configure([](ConfigRecord& c) { scramble_password("SECRET", c.save_password); });
+    commands({"\\D.TXT"});
+    EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'", "WRONG\n").status, 4);
+    EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'").status, 4);  // no answer at all
+    EXPECT_FALSE(fs::exists(tapes + "/ARCH1-001.tar"));
+    // A checkpoint needs the other password, which is not set.
+    EXPECT_EQ(tape("/sc C: '/cC:\\OVX\\COMMANDS'").status, 0);
+    EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'", "SECRET\n").status, 0);
+    EXPECT_EQ(members(), (std::vector<std::string>{"C/D.TXT", "C/D.TXT"}));
+}
+
+TEST(Passwords, TheStoredFormHasTheLengthAndNoZeroByteAndComesBack) {
+    for (const char* plain : {"", "A", "SECRET", "12345678", "~ !az"}) {
+        char stored[password_size], back[password_size];
+        scramble_password(plain, stored);
+        EXPECT_EQ(std::strlen(stored), std::strlen(plain));
+        if (plain[0]) {
+            EXPECT_STRNE(stored, plain);
+        }
+        unscramble_password(stored, back);
+        EXPECT_STREQ(back, plain);
+    }
 }
 
 TEST_F(EngineRun, WhatsNextListsWhatTheSaveThenWrites) {
