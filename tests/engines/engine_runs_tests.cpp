@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,6 +19,8 @@
 #include "catalog/file_copies.h"
 #include "catalog/journal_records.h"
 #include "common/run_command.h"
+#include "engines/common/engine_workstation.h"
+#include "engines/viduzed/journal_tape.h"
 #include "platform/dos/disk.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_time.h"
@@ -283,6 +286,64 @@ TEST_F(EngineRun, WhatsNextListsWhatTheSaveThenWrites) {
     EXPECT_NE(r.out.find("Save: 4 files, 25300 bytes"), std::string::npos) << r.out;
     // Saved once of two "Save Copies:", but not twice onto one volume.
     EXPECT_NE(tape("/fs C:").out.find("Save: 0 files"), std::string::npos);
+    expect_sound();
+}
+
+TEST_F(EngineRun, JournalTapeRebuildsTheSetsTheCatalogLacksOnce) {
+    commands({"\\DOCS\\A.TXT", "\\DOCS\\B.TXT", "\\D.TXT"});
+    ASSERT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'").status, 0);
+    ASSERT_EQ(tape("/fc C:").status, 0);
+    const std::int32_t a_time = static_cast<std::int32_t>(stat_of("C:\\DOCS\\A.TXT").mtime);
+    close_catalog();
+    // The same workstation made again: its catalogs know no set of the volume.
+    fs::remove_all(dir + "/ws");
+    ASSERT_EQ(run(ovxcat() + " build " + std::string(std::getenv("OVX_SOURCE")) + "/tests/engines/engines.fixture " +
+                  dir + "/ws").status, 0);
+
+    auto journal = [&] {
+        char back[4096];
+        ASSERT_NE(getcwd(back, sizeof back), nullptr);
+        setenv("OVX_DRIVES", drives.c_str(), 1);
+        setenv("OVX_TAPES", tapes.c_str(), 1);
+        ASSERT_EQ(chdir((dir + "/ws/c").c_str()), 0);
+        std::string error;
+        ASSERT_EQ(open_engine_workstation("viduzed", 0, &error), 0) << error;
+        ASSERT_EQ(lock_engine_workstation(&error), 0) << error;
+        EngineArgs args;
+        args.quiet = true;
+        EXPECT_EQ(journal_tape(args), 0);
+        close_engine_workstation();
+        isam_stop();
+        ASSERT_EQ(chdir(back), 0);
+    };
+    journal();
+    FileSetRecord save, checkpoint;
+    open_catalog();
+    ASSERT_TRUE(read_file_set(1, &save));
+    EXPECT_EQ(save.files, 3);
+    EXPECT_EQ(save.type, 10);
+    EXPECT_STREQ(save.name, "SAVE0001");
+    EXPECT_STREQ(save.volume, "ARCH1-001");
+    ASSERT_TRUE(read_file_set(2, &checkpoint));
+    EXPECT_EQ(checkpoint.type, 4);
+    EXPECT_STREQ(checkpoint.name, "CKPT0002");
+    FileRecord a = record("\\DOCS", "A.TXT");
+    EXPECT_EQ(chain(a.save_chain), (std::vector<Copy>{{1, a_time}}));
+    EXPECT_EQ(a.checkpoint_chain, 0u);  // saved, so the checkpoint left it
+    FileRecord c = record("\\DOCS\\OLD", "C.TXT");
+    EXPECT_EQ(chain(c.checkpoint_chain).size(), 1u);
+    EXPECT_EQ(chain(c.checkpoint_chain)[0].set, 2);
+    std::vector<VolumeContents> contents;
+    read_volume_contents(&contents);
+    EXPECT_EQ(contents.size(), 2u);
+    close_catalog();
+
+    journal();  // nothing is missing now
+    open_catalog();
+    read_volume_contents(&contents);
+    EXPECT_EQ(contents.size(), 2u);
+    FileSetRecord none;
+    EXPECT_FALSE(read_file_set(3, &none));
     expect_sound();
 }
 
