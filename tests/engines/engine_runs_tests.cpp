@@ -347,6 +347,20 @@ TEST_F(EngineRun, JournalTapeRebuildsTheSetsTheCatalogLacksOnce) {
     expect_sound();
 }
 
+TEST_F(EngineRun, AVolumeOfAnotherFormatIsLeftAsItIsAndNothingIsRecorded) {
+    fs::create_directories(tapes);
+    std::ofstream(tapes + "/ARCH1-001.tar") << "not a tape at all\n";
+    std::ofstream(tapes + "/MOUNTED") << "ARCH1-001\n";
+    commands({"\\D.TXT"});
+    Outcome r = tape("/ss C: '/cC:\\OVX\\COMMANDS'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(fs::file_size(tapes + "/ARCH1-001.tar"), 18u);
+    open_catalog();
+    FileSetRecord none;
+    EXPECT_FALSE(read_file_set(1, &none));
+    expect_sound();
+}
+
 TEST_F(EngineRun, BadCommandLinesAndAMissingCommandFileChangeNothing) {
     const struct {
         const char* line;
