@@ -59,6 +59,11 @@ run_killed() {
     wait "$pid" 2>/dev/null
 }
 
+# The library's first volume is labelled and mounted by a run that ends.
+printf '\\D.TXT\r\n' >"$c/OVX/COMMANDS"
+(cd "$c" && "$build/ovx2tape" // /ss C: '/cC:\OVX\COMMANDS' --quiet >"$work/out" 2>&1) ||
+    fail "the first save: $(cat "$work/out")"
+
 for k in $(seq 1 "$kills"); do
     if [ $((k % 2)) -eq 0 ]; then
         # Half of the files asked to migrate: the other half stay whole.
