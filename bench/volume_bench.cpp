@@ -8,7 +8,8 @@
 //   Sha256sum      anchor: sha256sum of the same 10,000 files
 //
 // One run each, the tree in the page cache for all four (it is read once
-// before). Bytes per second are of file data.
+// before). Bytes per second are of file data. The default directory is
+// removed at the end; a given one keeps its tree for the next run.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -138,4 +139,17 @@ BENCHMARK(TarCreate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(VolumeVerify)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Sha256sum)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The tree and the archives are removed at the end, unless the directory
+// was given (OVX_VOLUME_BENCH_DIR keeps the tree for the next run).
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!std::getenv("OVX_VOLUME_BENCH_DIR")) fs::remove_all(bench_dir());
+    else {
+        fs::remove(volume_path());
+        fs::remove(tar_path());
+    }
+    return 0;
+}
