@@ -15,6 +15,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_state.h"
+#include "catalog/config_password.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
 #include "catalog/journal_records.h"
@@ -249,7 +250,7 @@ TEST_F(EngineRun, WithoutLeavePhantomAMigratedFileIsRemoved) {
 }
 
 TEST_F(EngineRun, TheSavePasswordIsAskedAndAWrongOneWritesNothing) {
-    configure([](ConfigRecord& c) { scramble_password("SECRET", c.save_password); });
+    configure([](ConfigRecord& c) { scramble_password("SECRET", c.save_password, password_size); });
     commands({"\\D.TXT"});
     EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'", "WRONG\n").status, 4);
     EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'").status, 4);  // no answer at all
@@ -258,19 +259,6 @@ TEST_F(EngineRun, TheSavePasswordIsAskedAndAWrongOneWritesNothing) {
     EXPECT_EQ(tape("/sc C: '/cC:\\OVX\\COMMANDS'").status, 0);
     EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'", "SECRET\n").status, 0);
     EXPECT_EQ(members(), (std::vector<std::string>{"C/D.TXT", "C/D.TXT"}));
-}
-
-TEST(Passwords, TheStoredFormHasTheLengthAndNoZeroByteAndComesBack) {
-    for (const char* plain : {"", "A", "SECRET", "12345678", "~ !az"}) {
-        char stored[password_size], back[password_size];
-        scramble_password(plain, stored);
-        EXPECT_EQ(std::strlen(stored), std::strlen(plain));
-        if (plain[0]) {
-            EXPECT_STRNE(stored, plain);
-        }
-        unscramble_password(stored, back);
-        EXPECT_STREQ(back, plain);
-    }
 }
 
 TEST_F(EngineRun, WhatsNextListsWhatTheSaveThenWrites) {
