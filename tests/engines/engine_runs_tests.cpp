@@ -335,6 +335,33 @@ TEST_F(EngineRun, JournalTapeRebuildsTheSetsTheCatalogLacksOnce) {
     expect_sound();
 }
 
+TEST_F(EngineRun, TheAutomaticRunCheckpointsThenSavesAndAnExportCountsNoSave) {
+    Outcome r = tape("/a");
+    ASSERT_EQ(r.status, 0) << r.out;
+    FileSetRecord checkpoint, save;
+    open_catalog();
+    ASSERT_TRUE(read_file_set(1, &checkpoint));
+    ASSERT_TRUE(read_file_set(2, &save));
+    EXPECT_EQ(checkpoint.type, 5);  // "I.Ckpt"
+    EXPECT_EQ(save.type, 9);        // "I.Save"
+    EXPECT_EQ(save.files, 4);       // the catalog files take checkpoints only
+    FileRecord d = record("\\", "D.TXT");
+    EXPECT_EQ(chain(d.checkpoint_chain).size(), 1u);
+    EXPECT_EQ(d.save_copies, 1);
+    close_catalog();
+
+    commands({"\\D.TXT"});
+    ASSERT_EQ(tape("/sx C: '/cC:\\OVX\\COMMANDS'").status, 0);
+    FileSetRecord exported;
+    open_catalog();
+    ASSERT_TRUE(read_file_set(3, &exported));
+    EXPECT_STREQ(exported.name, "CXPT0003");
+    d = record("\\", "D.TXT");
+    EXPECT_EQ(chain(d.checkpoint_chain).size(), 2u);
+    EXPECT_EQ(d.save_copies, 1);
+    expect_sound();
+}
+
 TEST_F(EngineRun, AVolumeOfAnotherFormatIsLeftAsItIsAndNothingIsRecorded) {
     fs::create_directories(tapes);
     std::ofstream(tapes + "/ARCH1-001.tar") << "not a tape at all\n";
