@@ -4,8 +4,10 @@
 # in one line that the engine is not installed) and starts ovxmenu again,
 # which comes up as a running program. Quit > Main Menu hands over to the
 # suite's main menu, which ovxshell says is no engine, and the program comes
-# back again. Forget tape from the Utility menu takes SAVE01 out of the
-# catalogs: the next Forget tape menu no longer lists it.
+# back again. The save formatted and mounted the library's first volume,
+# ARCH1-001, which the Forget tape menu offers first with the one save copy;
+# forgetting it takes it out of the catalogs: the next Forget tape menu no
+# longer lists it.
 set -u
 source "$(cd "$(dirname "$0")" && pwd)/program_prologue.sh"
 
@@ -48,9 +50,9 @@ tmux_keys round u
 tmux_wait_for round "Utility:" || fail "u did not open the Utility menu"
 tmux_keys round M-f
 tmux_wait_for round "Forget:" || fail "no Forget menu"
-tmux_wait_for round "SAVE01" || fail "SAVE01 not offered"
+tmux_wait_for round "ARCH1-001" || fail "the new volume ARCH1-001 not offered: $(tmux_capture round)"
 tmux_keys round Enter
-tmux_wait_for round "SAVE01 has [0-9]+ save copies and [0-9]+ checkpoint copies\.  Forget\? \[y/n\]" ||
+tmux_wait_for round "ARCH1-001 has 1 save copies and 0 checkpoint copies\.  Forget\? \[y/n\]" ||
     fail "no confirmation: $(tmux_capture round | tail -3)"
 tmux_keys round y
 tmux_wait_for round "$status_line" 60 || fail "the status line did not come back after the forget"
@@ -58,7 +60,8 @@ tmux_keys round u
 tmux_wait_for round "Utility:" || fail "u did not open the Utility menu again"
 tmux_keys round M-f
 tmux_wait_for round "Forget:" || fail "no Forget menu the second time"
-tmux_capture round | grep -q "SAVE01" && fail "SAVE01 is still offered after the forget"
+tmux_wait_for round "SAVE01" || fail "SAVE01 not offered the second time"
+tmux_capture round | grep -q "ARCH1-001" && fail "ARCH1-001 is still offered after the forget"
 tmux_keys round Escape
 tmux_wait_for round "$status_line" || fail "Esc did not close the Forget menu"
 
