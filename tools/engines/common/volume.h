@@ -8,7 +8,8 @@
 //                 its archive ID and its format time; kind "label"
 //   member 1 ...  one per file copy, in the order written; the member path is
 //                 the DOS path with the drive as first directory and forward
-//                 slashes ("C/DATA/REPORT.TXT" for C:\DATA\REPORT.TXT); mtime,
+//                 slashes ("C/DATA/REPORT.TXT" for C:\DATA\REPORT.TXT; a byte
+//                 outside printable ASCII becomes "_"); mtime,
 //                 size and mode as the file had them
 //   end           two zero blocks, written when a writer closes; a run that was
 //                 killed leaves none, and tar reads such a volume to its end
@@ -94,7 +95,7 @@ struct MemberHeader {
     std::string member_name;     // path inside the archive: "C/DATA/REPORT.TXT"
     std::uint64_t position = 0;  // byte offset of the member's first header block
     std::uint64_t end = 0;       // byte offset just past its data and padding
-    int ordinal = 0;             // 0 the label, 1 the first copy, ...
+    int ordinal = 0;             // 0 the label, 1 the first copy, ...; -1 when read after open_at
 
     // The value of an extra entry, nullptr when there is none.
     const std::string* extra_value(const std::string& name) const;
@@ -230,6 +231,12 @@ public:
     int copy_to(int fd, std::string* sha = nullptr);
     int verify(std::string* sha = nullptr) { return copy_to(-1, sha); }
 
+    // Whether the pass ended at a member that a killed run left unfinished
+    // (next() returned 1 there).
+    bool torn() const { return torn_; }
+    // Where the label member ends: the first copy's position.
+    std::uint64_t label_end() const { return label_end_; }
+
     // Data bytes read since open.
     std::uint64_t data_bytes() const { return data_bytes_; }
     void on_progress(void (*callback)(std::uint64_t bytes, void* context), void* context) {
@@ -239,6 +246,13 @@ public:
 
 private:
     int start(const VolumeLocation& where, std::uint64_t position);
+    int next_header(MemberHeader* out);
+    std::uint64_t state_base_ = 0;  // volume offset where the current archive object began
+    int ordinal_ = 0;               // of the next member; -1 after a seek
+    bool torn_ = false;
+    std::uint64_t label_end_ = 0;
+    MemberHeader pending_;          // found by open_at on a tape, returned by the next next()
+    bool has_pending_ = false;
     VolumeLocation where_;
     VolumeLabel label_;
     int fd_ = -1;
