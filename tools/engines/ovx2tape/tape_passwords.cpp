@@ -1,0 +1,25 @@
+#include "tape_passwords.h"
+
+#include <string>
+
+#include "catalog/catalog.h"
+#include "engines/common/engine_console.h"
+
+namespace {
+
+bool accepted(const char* stored, const char* prompt) {
+    if (stored[0] == '\0') return true;
+    char plain[password_size];
+    unscramble_password(stored, plain);
+    std::string typed;
+    if (!read_secret(prompt, &typed)) return false;
+    return typed == plain;
+}
+
+}  // namespace
+
+bool passwords_accepted(bool checkpoint, bool save) {
+    const ConfigRecord& c = config_record();
+    if (checkpoint && !accepted(c.checkpoint_password, "ChkPt Password: ")) return false;
+    return !save || accepted(c.save_password, "Save Password: ");
+}
