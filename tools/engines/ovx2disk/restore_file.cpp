@@ -1,22 +1,16 @@
 #include "engines/ovx2disk/restore_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
-#include "engines/common/volume.h"
-#include "engines/common/volume_error.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_time.h"
-#include "platform/dos/whole_file.h"
 
 namespace {
-
-bool same_place(const PlaceState& a, const PlaceState& b)
-{
-    return a.exists == b.exists && a.directory == b.directory && a.size == b.size && a.modified == b.modified &&
-           a.phantom == b.phantom;
-}
 
 RestoreOutcome drive_failure(int dos_errno, const std::string& path, const char* doing, std::string* why)
 {
@@ -32,88 +26,126 @@ RestoreOutcome drive_failure(int dos_errno, const std::string& path, const char*
         *why = path + " is too long a path";
         return RestoreOutcome::place_failed;
     }
-    *why = "cannot " + std::string(doing) + " " + path + " (DOS error " + std::to_string(dos_errno) + ")";
+    *why = "cannot " + std::string(doing) + " " + path + " (error " + std::to_string(dos_errno) + ")";
     return RestoreOutcome::place_failed;
 }
 
-// The host errno a failed copy_to left, in the DOS layer's numbers.
-int copy_errno(int saved_errno)
+bool host_look(const std::string& host, PlaceSeen* out)
 {
-    switch (saved_errno) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return DOS_ENOSPC;
-    case EACCES:
-    case EPERM:
-    case EROFS: return DOS_EACCES;
-    default: return dos_errno_from_host(saved_errno);
-    }
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return false;
+    out->device = st.st_dev;
+    out->inode = st.st_ino;
+    out->mtime_ns = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out->state.size = std::uint64_t(st.st_size);
+    return true;
+}
+
+bool same_place(const PlaceSeen& a, const PlaceSeen& b)
+{
+    if (a.state.exists != b.state.exists) return false;
+    return !a.state.exists ||
+           (a.device == b.device && a.inode == b.inode && a.mtime_ns == b.mtime_ns && a.state.size == b.state.size);
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return text;
 }
 
 }  // namespace
 
-bool look_at_place(const std::string& dos_path, PlaceState* out)
+bool look_at_place(const std::string& dos_path, PlaceSeen* out)
 {
-    *out = PlaceState();
-    DosStat st;
-    if (dos_stat(dos_path.c_str(), &st) != 0) return dos_error() == DOS_ENOENT;
-    out->exists = true;
-    out->directory = (st.mode & DOS_S_IFDIR) != 0;
-    out->size = st.size;
-    out->modified = st.mtime;
-    out->phantom = !out->directory && is_phantom(st.size, st.packed);
+    *out = PlaceSeen();
+    DosPath p;
+    if (dos_resolve(dos_path.c_str(), &p) != 0) return dos_error() == 0 || dos_error() == DOS_ENOENT;
+    if (!p.exists) return true;
+    HostDosInfo info;
+    if (!host_look(p.host, out) || host_dos_info(p.host.c_str(), &info) != 0) return false;
+    out->state.exists = true;
+    out->state.directory = (info.attributes & DA_DIRECTORY) != 0;
+    out->state.modified = host_time_from_packed(info.packed);
+    out->state.phantom = !out->state.directory && is_phantom(info.size, info.packed);
     return true;
 }
 
-int make_directories_for(const std::string& dos_path)
+RestoreOutcome make_directory_path(const std::string& dir, std::set<std::string>* known, std::string* why)
 {
-    // Each prefix ending before a backslash past the root's.
-    const std::size_t root = dos_path.find('\\');
-    if (root == std::string::npos) return 0;
-    for (std::size_t at = dos_path.find('\\', root + 1); at != std::string::npos; at = dos_path.find('\\', at + 1)) {
-        const std::string dir = dos_path.substr(0, at);
-        DosPath p;
-        if (dos_resolve(dir.c_str(), &p) != 0) return dos_error() != 0 ? dos_error() : DOS_ENOENT;
-        if (p.exists) {
-            if (!p.is_dir) return DOS_EACCES;
-            continue;
+    const std::size_t root = dir.find('\\');
+    if (root == std::string::npos || root + 1 >= dir.size() || (known && known->count(upper(dir))))
+        return RestoreOutcome::restored;
+    for (std::size_t at = dir.find('\\', root + 1);; at = dir.find('\\', at + 1)) {
+        const std::string part = dir.substr(0, at);
+        if (!known || !known->count(upper(part))) {
+            DosPath p;
+            if (dos_resolve(part.c_str(), &p) != 0) return drive_failure(dos_error(), part, "reach", why);
+            if (p.exists && !p.is_dir) {
+                *why = part + " is a file, not a directory";
+                return RestoreOutcome::place_failed;
+            }
+            if (!p.exists && dos_mkdir(part.c_str()) != 0)
+                return drive_failure(dos_error(), part, "make the directory", why);
+            if (known) known->insert(upper(part));
         }
-        if (dos_mkdir(dir.c_str()) != 0) return dos_error();
+        if (at == std::string::npos) break;
     }
-    return 0;
+    return RestoreOutcome::restored;
 }
 
-RestoreOutcome restore_member(VolumeReader* reader, const RestoreTarget& target, std::string* why)
+RestoreOutcome RestoreWriter::begin(const RestoreTarget& target, std::string* why)
 {
-    const std::string& path = target.dos_path;
-    if (int rc = make_directories_for(path)) return drive_failure(rc, path, "make the directory of", why);
-    WholeFile file;
-    if (whole_create(path.c_str(), &file) != 0) return drive_failure(dos_error(), path, "write", why);
-    errno = 0;
-    const int rc = reader->copy_to(file.fd);
-    if (rc != 0) {
-        const int saved = errno;
-        whole_discard(&file);
-        if (rc == volume_checksum) {
-            *why = path + " was not restored: its copy does not match its checksum";
-            return RestoreOutcome::bad_checksum;
-        }
-        if (rc == volume_io && saved != 0) return drive_failure(copy_errno(saved), path, "write", why);
-        *why = path + " was not restored: " + volume_error_text();
-        return RestoreOutcome::volume_failed;
+    target_ = target;
+    const std::size_t last = target_.dos_path.rfind('\\');
+    if (last != std::string::npos) {
+        const RestoreOutcome o = make_directory_path(target_.dos_path.substr(0, last), &directories_, why);
+        if (o != RestoreOutcome::restored) return o;
     }
-    if (int code = dos_set_file_time(file.fd, target.packed)) {
-        whole_discard(&file);
+    if (whole_create(target_.dos_path.c_str(), &file_) != 0)
+        return drive_failure(dos_error(), target_.dos_path, "write", why);
+    return RestoreOutcome::restored;
+}
+
+// The data goes to the host as it comes, in the volume's large chunks,
+// so that the date and time set before the file takes its place are its last
+// change.
+RestoreOutcome RestoreWriter::write(const void* data, std::size_t n, std::string* why)
+{
+    const char* from = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t written = ::write(file_.fd, from, n);
+        if (written > 0) {
+            from += written;
+            n -= std::size_t(written);
+            continue;
+        }
+        const int e = written == 0 ? ENOSPC : errno;
+        if (e == EINTR) continue;
+        whole_discard(&file_);
+        return drive_failure(e == EDQUOT || e == EFBIG ? DOS_ENOSPC : dos_errno_from_host(e), target_.dos_path,
+                             "write", why);
+    }
+    return RestoreOutcome::restored;
+}
+
+RestoreOutcome RestoreWriter::finish(std::string* why)
+{
+    const std::string& path = target_.dos_path;
+    if (int code = dos_set_file_time(file_.fd, target_.packed)) {
+        whole_discard(&file_);
         return drive_failure(dos_errno_from_doserr(code), path, "date", why);
     }
-    PlaceState now;
-    if (!look_at_place(path, &now) || !same_place(now, target.seen)) {
-        whole_discard(&file);
+    PlaceSeen now;
+    now.state.exists = host_look(file_.place, &now);
+    if (!same_place(now, target_.seen)) {
+        whole_discard(&file_);
         *why = path + " changed on the disk while it was being restored; it is kept as it is";
         return RestoreOutcome::place_changed;
     }
-    if (whole_commit(&file, -1) != 0) return drive_failure(dos_error(), path, "write", why);
-    const std::uint8_t kept = target.attributes & (DA_READONLY | DA_HIDDEN | DA_SYSTEM | DA_ARCHIVE);
+    if (whole_commit(&file_, -1) != 0) return drive_failure(dos_error(), path, "write", why);
+    // A new file has the archive attribute alone, as DOS gives it.
+    const std::uint8_t kept = target_.attributes & (DA_READONLY | DA_HIDDEN | DA_SYSTEM | DA_ARCHIVE);
     if (kept != DA_ARCHIVE) {
         if (int code = dos_set_attributes(path.c_str(), kept)) {
             *why = path + " was restored, but its attributes could not be set (DOS error " + std::to_string(code) + ")";

@@ -26,6 +26,7 @@
 #include "engines/ovx2disk/restore_catalog.h"
 #include "engines/ovx2disk/restore_file.h"
 #include "engines/ovx2disk/restore_plan.h"
+#include "engines/ovx2disk/volume_pipe.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_time.h"
 
@@ -60,12 +61,6 @@ std::string upper(std::string text)
     return text;
 }
 
-// "C:\DATA\A.TXT" -> "\DATA\A.TXT"; a path without drive stays.
-std::string without_drive(const std::string& dos_path)
-{
-    return dos_path.size() >= 2 && dos_path[1] == ':' ? dos_path.substr(2) : dos_path;
-}
-
 std::string time_text(std::time_t t)
 {
     char text[32];
@@ -74,9 +69,6 @@ std::string time_text(std::time_t t)
     std::strftime(text, sizeof text, "%m-%d-%y %H:%M:%S", &local);
     return text;
 }
-
-// A member on a volume is found by (drive number, file set, path).
-using MemberKey = std::tuple<std::int32_t, std::int32_t, std::string>;
 
 class Run {
 public:
@@ -98,8 +90,8 @@ private:
     bool volume_at_hand(const std::string& name, VolumeLocation* where);
     bool open_volume(const std::string& name, VolumeReader* reader);
     void read_volume(const std::string& name, RestorePlan* plan);
-    void restore_item(const std::string& volume, RestoreItem* item, const MemberHeader& member,
-                      VolumeReader* reader);
+    bool start_item(const std::string& volume, const RestoreItem& item, const MemberHeader& member);
+    void end_item(const std::string& volume, const RestoreItem& item, int code, const std::string& text);
     bool may_write(const RestoreItem& item, const std::string& target, const PlaceState& place,
                    const MemberHeader& member);
 
@@ -110,6 +102,7 @@ private:
     OverwriteSetting setting_ = OverwriteSetting::prompt;
     std::time_t tagged_at_ = 0;
     std::string destination_;  // "D:\OLD" for /rf
+    RestoreWriter writer_;
     std::map<std::string, std::string> retrieved_names_;  // target -> source, in one run
     int failed_ = 0;
     int kept_ = 0;
@@ -163,14 +156,15 @@ bool Run::check_destination()
         destination_ = drive + (destination_.empty() || destination_[0] != '\\' ? "\\" : "") + destination_;
     }
     DosPath p;
-    if (dos_resolve((destination_ + "\\X").c_str(), &p) == 0 || make_directories_for(destination_ + "\\X") == 0) {
-        if (dos_resolve(destination_.c_str(), &p) == 0 && p.exists && p.is_dir) {
-            destination_ = upper(std::string(1, p.drive) + ":" + p.dos);
-            if (destination_.back() == '\\') destination_.pop_back();
-            return true;
-        }
+    std::string why;
+    if (make_directory_path(destination_, nullptr, &why) == RestoreOutcome::restored &&
+        dos_resolve(destination_.c_str(), &p) == 0 && p.exists && p.is_dir) {
+        destination_ = upper(std::string(1, p.drive) + ":" + p.dos);
+        if (destination_.back() == '\\') destination_.pop_back();
+        return true;
     }
-    std::fprintf(stderr, "ovx2disk: %s is not a directory that files can be retrieved into\n", args_.value.c_str());
+    std::fprintf(stderr, "ovx2disk: %s is not a directory that files can be retrieved into%s%s\n", args_.value.c_str(),
+                 why.empty() ? "" : ": ", why.c_str());
     return false;
 }
 
@@ -263,24 +257,23 @@ bool Run::may_write(const RestoreItem& item, const std::string& target, const Pl
     return false;
 }
 
-void Run::restore_item(const std::string& volume, RestoreItem* item, const MemberHeader& member,
-                       VolumeReader* reader)
+bool Run::start_item(const std::string& volume, const RestoreItem& item, const MemberHeader& member)
 {
-    const std::string target = target_of(*item);
+    const std::string target = target_of(item);
     if (retrieve_) {
-        auto [at, fresh] = retrieved_names_.emplace(upper(target), item->path);
+        auto [at, fresh] = retrieved_names_.emplace(upper(target), item.path);
         if (!fresh) {
-            fail_file(volume, drive_path(item->path) + " is not retrieved: " + drive_path(at->second) +
+            fail_file(volume, drive_path(item.path) + " is not retrieved: " + drive_path(at->second) +
                                   " was retrieved as " + target + " in this run");
-            return;
+            return false;
         }
     }
-    const RestoreCandidate& chosen = item->candidates[item->chosen];
+    const RestoreCandidate& chosen = item.candidates[item.chosen];
     if (member.size < 0xFFFFFFFFu && member.size != chosen.copy.size) {
         fail_file(volume, target + " is not restored: the copy on " + volume + " holds " +
                               std::to_string(member.size) + " bytes, the Archive History says " +
                               std::to_string(chosen.copy.size));
-        return;
+        return false;
     }
     RestoreTarget t;
     t.dos_path = target;
@@ -288,22 +281,40 @@ void Run::restore_item(const std::string& volume, RestoreItem* item, const Membe
     t.attributes = member.attributes;
     if (!look_at_place(target, &t.seen)) {
         fail_file(volume, target + " cannot be written: its drive or directory cannot be reached");
+        return false;
+    }
+    if (!may_write(item, target, t.seen.state, member)) return false;
+    std::string why;
+    if (writer_.begin(t, &why) != RestoreOutcome::restored) {
+        fail_file(volume, why);
+        return false;
+    }
+    progress_.begin_file(target, member.size);
+    return true;
+}
+
+void Run::end_item(const std::string& volume, const RestoreItem& item, int code, const std::string& text)
+{
+    const std::string target = target_of(item);
+    if (code != 0) {
+        writer_.abandon();
+        progress_.end_file(false);
+        fail_file(volume, target + (code == volume_checksum ? " was not restored: its copy does not match its checksum"
+                                                            : " was not restored: " + text));
         return;
     }
-    if (!may_write(*item, target, t.seen, member)) return;
-    progress_.begin_file(target, member.size);
     std::string why;
-    const RestoreOutcome outcome = restore_member(reader, t, &why);
+    const RestoreOutcome outcome = writer_.finish(&why);
     progress_.end_file(outcome == RestoreOutcome::restored);
     if (outcome != RestoreOutcome::restored) {
         fail_file(volume, why);
         return;
     }
     ++restored_;
-    if (!retrieve_ && file_state_value(item->record) == file_state_migrated) {
-        const std::size_t slash = item->path.rfind('\\');
-        const std::string dir = slash == 0 ? "\\" : item->path.substr(0, slash);
-        if (!clear_migrated(dir.c_str(), item->name.c_str()))
+    if (!retrieve_ && file_state_value(item.record) == file_state_migrated) {
+        const std::size_t slash = item.path.rfind('\\');
+        const std::string dir = slash == 0 ? "\\" : item.path.substr(0, slash);
+        if (!clear_migrated(dir.c_str(), item.name.c_str()))
             fail_file(volume, target + " is back on the disk, but its file record still says it is migrated");
     }
 }
@@ -319,25 +330,46 @@ void Run::read_volume(const std::string& name, RestorePlan* plan)
     }
     ++volumes_read_;
     const int restored_before = restored_;
-    reader.on_progress([](std::uint64_t bytes, void* p) { static_cast<Progress*>(p)->advance(bytes); }, &progress_);
     const std::int32_t drive = drive_record().number;
-    std::map<MemberKey, RestoreItem*> wanted;
+    std::map<MemberKey, void*> wanted;
     for (RestoreItem* item : items)
         wanted[{drive, item->candidates[item->chosen].copy.file_set, upper(item->path)}] = item;
-    MemberHeader member;
-    int rc = 0;
-    while (!wanted.empty() && !stop_asked && (rc = reader.next(&member)) == 0) {
-        if (member.kind == CopyKind::label || member.kind == CopyKind::other) continue;
-        auto it = wanted.find({member.drive, member.file_set, upper(without_drive(member.dos_path))});
-        if (it == wanted.end()) continue;
-        RestoreItem* item = it->second;
-        wanted.erase(it);
-        restore_item(name, item, member, &reader);
+    VolumePipe pipe(&reader, std::move(wanted));
+    PipeMessage m;
+    bool writing = false;  // the current member goes to a file
+    bool stopping = false;
+    std::string why;
+    while (pipe.next(&m)) {
+        if (stop_asked && !stopping) {
+            stopping = true;
+            pipe.stop();
+        }
+        RestoreItem* item = static_cast<RestoreItem*>(m.wanted);
+        switch (m.kind) {
+        case PipeMessage::member: writing = !stopping && start_item(name, *item, m.header); break;
+        case PipeMessage::data:
+            if (writing && writer_.write(pipe.chunk(m.chunk), m.size, &why) != RestoreOutcome::restored) {
+                writing = false;
+                progress_.end_file(false);
+                fail_file(name, why);
+            }
+            if (writing) progress_.advance(m.size);
+            pipe.release(m.chunk);
+            break;
+        case PipeMessage::member_end:
+            // A file whose data a stop cut short is dropped.
+            if (writing) end_item(name, *item, stopping ? volume_usage : m.code, stopping ? "the restore was stopped" : m.text);
+            writing = false;
+            break;
+        case PipeMessage::volume_end:
+            if (m.code != 0 && !stopping) fail_file(name, "volume " + name + " cannot be read on: " + m.text);
+            break;
+        }
     }
-    if (rc > 1) fail_file(name, "volume " + name + " cannot be read on: " + volume_error_text());
-    if (!stop_asked)
-        for (const auto& [key, item] : wanted)
-            fail_file(name, target_of(*item) + " is not restored: its copy is not on volume " + name);
+    if (!stopping)
+        for (const auto& entry : pipe.not_found())
+            fail_file(name, target_of(*static_cast<RestoreItem*>(entry.second)) +
+                                " is not restored: its copy is not on volume " + name);
     if (restored_ > restored_before && !note_volume_retrieved(name, std::time(nullptr)))
         progress_.note("the last retrieve time of " + name + " is not recorded", true);
 }
