@@ -93,6 +93,7 @@ int open_volume_fd(const VolumeLocation& where, bool write) {
         }
         return fd;
     }
+    if (errno == EISDIR) return -volume_fail(volume_foreign, where_text(where) + " is not a file");
     if (errno == ENOENT && !where.device)
         return -volume_fail(volume_missing, "volume " + where.name + " is not in the tape library (" + where.path + ")");
     return -volume_fail_errno(errno, where.device ? volume_no_library : volume_io, "cannot open " + where_text(where));
@@ -150,7 +151,7 @@ int VolumeReader::start(const VolumeLocation& where, std::uint64_t position) {
         if (where.device && s->delivered == 0) return volume_fail(volume_blank, "the tape in " + where.path + " is blank");
         return volume_fail(volume_foreign, where_text(where) + " holds no volume label");
     }
-    if (r == volume_damaged && ordinal_ == 0)
+    if ((r == volume_damaged || r == volume_foreign) && ordinal_ == 0)
         return volume_fail(volume_foreign, where_text(where) + " is not a tape volume: " + volume_error_text());
     if (r != 0) return r;
     if (first.kind != CopyKind::label || first.ordinal != 0)
@@ -173,6 +174,7 @@ int VolumeReader::start(const VolumeLocation& where, std::uint64_t position) {
     }
     archive_read_free(a);
     archive_ = nullptr;
+    in_member_ = false;
     if (position % tar_block != 0 || position >= s->file_size || ::lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0)
         return volume_fail(volume_damaged, where_text(where) + " has no member at byte " + std::to_string(position));
     state_base_ = position;

@@ -137,6 +137,7 @@ int journal_tape(const EngineArgs& args) {
             progress.begin_file(std::string(1, drive_record().letter) + ":" + (c.dir == "\\" ? "" : c.dir) + "\\" +
                                     c.name,
                                 c.size);
+            progress.advance(c.size);
             progress.end_file(true);
         }
         RecordedSet done;
