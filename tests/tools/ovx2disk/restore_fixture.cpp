@@ -4,10 +4,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <utime.h>
+
 #include "catalog/catalog.h"
 #include "catalog/catalog_state.h"
 #include "catalog/dir_numbers.h"
 #include "common/run_command.h"
+#include "engines/common/tape_library.h"
+#include "engines/common/volume.h"
+#include "platform/dos/dos_time.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 #include "platform/isam/isam.h"
@@ -54,4 +59,35 @@ void RestoreTest::open_catalogs_here()
     forget_dir_numbers();
     catalog_startup();
     opened = true;
+}
+
+void RestoreTest::write_volume(const std::string& name, const std::vector<VolumeMember>& members)
+{
+    VolumeLocation where;
+    ASSERT_EQ(library_volume(name, &where), 0);
+    VolumeLabel label;
+    label.name = name;
+    label.archive_id = "ARCH";
+    ASSERT_EQ(format_volume(where, label), 0);
+    VolumeWriter writer;
+    ASSERT_EQ(writer.open(where), 0);
+    for (const VolumeMember& m : members) {
+        MemberHeader h;
+        h.kind = CopyKind::save;
+        h.dos_path = m.dos_path;
+        h.attributes = m.attributes;
+        h.packed = m.packed;
+        h.modified = host_time_from_packed(m.packed);
+        h.file_set = m.set;
+        h.drive = 1;
+        ASSERT_EQ(writer.add(&h, m.data.data(), m.data.size()), 0);
+    }
+    ASSERT_EQ(writer.close(), 0);
+}
+
+void RestoreTest::commands(const std::string& lines)
+{
+    std::ofstream(on_c("OVX/COMMANDS"), std::ios::binary) << lines;
+    struct utimbuf t {time(nullptr) - 60, time(nullptr) - 60};
+    utime(on_c("OVX/COMMANDS").c_str(), &t);
 }

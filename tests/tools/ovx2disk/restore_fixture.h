@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class RestoreTest : public ::testing::Test {
 protected:
@@ -16,6 +18,18 @@ protected:
     void build(const std::string& description);
     // Opens its catalogs in this process, on drive C.
     void open_catalogs_here();
+    // A volume of the library holding save copies of drive number 1.
+    struct VolumeMember {
+        std::string dos_path;  // "C:\DATA\A.TXT"
+        int set;
+        std::string data;
+        std::uint32_t packed;
+        std::uint8_t attributes;
+    };
+    void write_volume(const std::string& name, const std::vector<VolumeMember>& members);
+    // Writes drive C's command file, dated a minute ago as the menu program
+    // wrote it before the engine started.
+    void commands(const std::string& lines);
     // The host path of a file of drive C ("DATA/A.TXT").
     std::string on_c(const std::string& path) const { return root + "/out/c/" + path; }
 

@@ -79,53 +79,13 @@ protected:
         build(description(overwrite, redirect, more));
         // The disk files as the copies were taken.
         a_packed = packed_of(2026, 12, 1, 10, 0, 4);
-        volume("ARCH-001", {
+        write_volume("ARCH-001", {
             {"C:\\DATA\\A.TXT", 1, a_old + "\n", packed_of(2026, 11, 1, 10, 0, 0), DA_ARCHIVE},
             {"C:\\DATA\\A.TXT", 2, a_new, a_packed, DA_ARCHIVE},
             {"C:\\DATA\\B.TXT", 2, "bravo", packed_of(2026, 11, 1, 9, 0, 0), DA_READONLY | DA_ARCHIVE},
             {"C:\\DATA\\SUB\\D.TXT", 2, "delta deep down", packed_of(2026, 11, 5, 17, 30, 10), DA_HIDDEN | DA_ARCHIVE},
             {"C:\\DATA\\M.TXT", 2, m_data, packed_of(2026, 10, 1, 8, 0, 0), DA_ARCHIVE},
         });
-    }
-
-    struct Member {
-        std::string dos_path;
-        int set;
-        std::string data;
-        std::uint32_t packed;
-        std::uint8_t attributes;
-    };
-
-    void volume(const std::string& name, const std::vector<Member>& members)
-    {
-        VolumeLocation where;
-        ASSERT_EQ(library_volume(name, &where), 0);
-        VolumeLabel label;
-        label.name = name;
-        label.archive_id = "ARCH";
-        ASSERT_EQ(format_volume(where, label), 0);
-        VolumeWriter writer;
-        ASSERT_EQ(writer.open(where), 0);
-        for (const Member& m : members) {
-            MemberHeader h;
-            h.kind = CopyKind::save;
-            h.dos_path = m.dos_path;
-            h.attributes = m.attributes;
-            h.packed = m.packed;
-            h.modified = host_time_from_packed(m.packed);
-            h.file_set = m.set;
-            h.drive = 1;
-            ASSERT_EQ(writer.add(&h, m.data.data(), m.data.size()), 0);
-        }
-        ASSERT_EQ(writer.close(), 0);
-    }
-
-    void commands(const std::string& lines)
-    {
-        std::ofstream(on_c("OVX/COMMANDS"), std::ios::binary) << lines;
-        // Written a little while ago, as the menu program wrote it.
-        struct utimbuf t {time(nullptr) - 60, time(nullptr) - 60};
-        utime(on_c("OVX/COMMANDS").c_str(), &t);
     }
 
     Outcome engine(const std::string& args, const std::string& input = "")

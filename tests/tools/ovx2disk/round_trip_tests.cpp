@@ -32,12 +32,6 @@ protected:
     {
         return run(std::string(std::getenv("OVX_BUILD")) + "/" + program + " " + args + " </dev/null");
     }
-    void commands(const std::string& lines)
-    {
-        std::ofstream(on_c("OVX/COMMANDS"), std::ios::binary) << lines;
-        struct utimbuf t {time(nullptr) - 60, time(nullptr) - 60};
-        utime(on_c("OVX/COMMANDS").c_str(), &t);
-    }
     std::uint32_t packed(const std::string& path)
     {
         HostDosInfo i;
