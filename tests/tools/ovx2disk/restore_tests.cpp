@@ -90,8 +90,8 @@ protected:
 
     Outcome engine(const std::string& args, const std::string& input = "")
     {
-        const std::string feed = input.empty() ? " </dev/null" : " <<'EOF'\n" + input + "EOF\n";
-        return run(std::string(std::getenv("OVX_BUILD")) + "/ovx2disk " + args + feed);
+        const std::string program = std::string(std::getenv("OVX_BUILD")) + "/ovx2disk " + args;
+        return run(input.empty() ? program + " </dev/null" : "printf '%s' '" + input + "' | " + program);
     }
 
     Outcome restore_listed(const std::string& input = "")
@@ -272,4 +272,25 @@ TEST_F(Restore, AReadOnlyPlaceAMissingVolumeAndAFileChangedSinceTagging)
     EXPECT_NE(log.find("C:\\DATA\\SUB\\D.TXT is not restored: volume ARCH-002 is missing"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(on_c("DATA/SUB/D.TXT")));
     expect_sound();
+}
+
+TEST_F(Restore, SavedCopiesNeedTheSavePassword)
+{
+    make('a');
+    open_catalogs_here();
+    scramble_password("Secret1", config_record().save_password);
+    ASSERT_TRUE(save_configuration(status_done));
+    close_catalogs();
+    close_lock_file();
+    std::ofstream(on_c("DATA/A.TXT"), std::ios::trunc) << "on disk";
+    struct utimbuf older {1700000000, 1700000000};
+    utime(on_c("DATA/A.TXT").c_str(), &older);
+    commands("\\DATA\\A.TXT\r\n");
+    Outcome r = restore_listed("wrong\n");
+    EXPECT_EQ(r.status, 4) << r.out;
+    EXPECT_NE(r.out.find("wrong password"), std::string::npos) << r.out;
+    EXPECT_EQ(slurp(on_c("DATA/A.TXT")), "on disk");
+    r = restore_listed("Secret1\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(slurp(on_c("DATA/A.TXT")), a_new);
 }

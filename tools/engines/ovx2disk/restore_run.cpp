@@ -27,6 +27,7 @@
 #include "engines/ovx2disk/restore_file.h"
 #include "engines/ovx2disk/restore_plan.h"
 #include "engines/ovx2disk/volume_pipe.h"
+#include "engines/ovx2tape/tape_passwords.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_time.h"
 
@@ -399,6 +400,15 @@ int Run::run()
     for (const RestoreRefusal& refusal : plan.refused)
         fail_file("", drive_path(refusal.path) + " " + refusal.reason);
     pick_volumes(&plan, volume_available, nullptr);
+    // "ChkPt Password:" and "Save Password:" guard the copies of their kind.
+    bool checkpoints = false, saves = false;
+    for (const RestoreItem& item : plan.items)
+        (item.candidates[item.chosen].save ? saves : checkpoints) = true;
+    if (!passwords_accepted(checkpoints, saves)) {
+        close_engine_workstation();
+        std::fprintf(stderr, "ovx2disk: wrong password; nothing was restored\n");
+        return engine_exit_declined;
+    }
     const std::vector<std::string> volumes = volumes_in_order(plan);
     std::uint64_t bytes = 0;
     for (const RestoreItem& item : plan.items) bytes += item.candidates[item.chosen].copy.size;
