@@ -1,7 +1,7 @@
-// A restore killed at any moment: every file is either what stood there
-// before or the whole file read back, nothing else lies beside them, and the
-// catalogs are sound. A SIGTERM ends the run after the file being written,
-// says so and logs it.
+// A restore killed at any moment, or on a full drive: every file is either
+// what stood there before or the whole file read back, nothing else lies
+// beside them, and the catalogs are sound. A SIGTERM ends the run after the
+// file being written, says so and logs it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -39,7 +39,7 @@ std::string name_of(int i) { return "F" + std::to_string(1000 + i) + ".DAT"; }
 
 std::string contents(int i, char fill) { return std::string(file_size, fill) + name_of(i); }
 
-class Killed : public RestoreTest {
+class ManyFiles : public RestoreTest {
 protected:
     void SetUp() override
     {
@@ -111,7 +111,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Killed, AKillAnywhereLeavesOldOrWholeFiles)
+TEST_F(ManyFiles, AKillAnywhereLeavesOldOrWholeFiles)
 {
     int previous = 0;
     for (int delay : {0, 3000, 8000, 15000, 25000, 40000}) {
@@ -128,7 +128,7 @@ TEST_F(Killed, AKillAnywhereLeavesOldOrWholeFiles)
     EXPECT_EQ(count_new(), files);
 }
 
-TEST_F(Killed, ASigtermEndsTheRunBetweenTwoFiles)
+TEST_F(ManyFiles, ASigtermEndsTheRunBetweenTwoFiles)
 {
     const int status = run_and_signal(SIGTERM, 15000);
     count_new();
@@ -136,4 +136,17 @@ TEST_F(Killed, ASigtermEndsTheRunBetweenTwoFiles)
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(slurp(root + "/stderr").find("stopped by a signal"), std::string::npos) << slurp(root + "/stderr");
     EXPECT_NE(slurp(on_c("OVX/ERROR.LOG")).find("Restore stopped by a signal"), std::string::npos);
+}
+
+TEST_F(ManyFiles, AFullDriveKeepsWhatStoodThere)
+{
+    // No file of more than 32 KiB can be written: the drive is full for
+    // every file of this restore.
+    const std::string program = std::string(std::getenv("OVX_BUILD")) + "/ovx2disk";
+    Outcome r = run("bash -c \"trap '' XFSZ; ulimit -f 64; exec " + program +
+                    " // /ro C: '/cC:\\\\OVX\\\\COMMANDS' --quiet\" </dev/null");
+    EXPECT_EQ(r.status, 5) << r.out;
+    EXPECT_NE(r.out.find("C:\\DATA\\F1000.DAT is out of space on device"), std::string::npos) << r.out;
+    EXPECT_EQ(count_new(), 0);
+    EXPECT_NE(slurp(on_c("OVX/ERROR.LOG")).find("F1119.DAT is out of space on device"), std::string::npos);
 }
