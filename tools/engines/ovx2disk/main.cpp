@@ -13,8 +13,8 @@
 namespace {
 
 const char* const usage =
-    "Usage: ovx2disk [//] /ro X: /cCOMMANDS   restore the files listed in COMMANDS to where they were\n"
-    "       ovx2disk [//] /ro X: \\*.*         restore every file of drive X the archive holds\n"
+    "usage: ovx2disk [//] /ro X: /cCOMMANDS      restore the files COMMANDS lists to where they were\n"
+    "       ovx2disk [//] /ro X: \\*.*            restore every file of drive X the archive holds\n"
     "       ovx2disk [//] /rf=DEST X: /cCOMMANDS  retrieve the listed files into the directory DEST\n"
     "\n"
     "OVX2DISK.EXE of the suite: reads files back from the archive volumes of the\n"
@@ -29,8 +29,9 @@ const char* const usage =
     "  --help     this text\n"
     "  --version  the version\n"
     "\n"
-    "Exit status: 0 done, 1 failed, 2 bad command line, 3 workstation in use,\n"
-    "5 done with some files not restored (each in the error log).\n";
+    "Exit status: 0 done, 1 failed or stopped, 2 bad command line, 3 workstation in use,\n"
+    "4 a wrong password, 5 done with some files not restored (each in the error log).\n"
+    "See ovx2disk(1).\n";
 
 }  // namespace
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     EngineArgs args;
     std::string error;
     if (parse_engine_args(argc, argv, syntax, &args, &error) != 0) {
-        std::fprintf(stderr, "ovx2disk: %s\n%s", error.c_str(), usage);
+        std::fprintf(stderr, "ovx2disk: %s (ovx2disk --help shows the usage)\n", error.c_str());
         return engine_exit_usage;
     }
     if (args.help) {
@@ -58,12 +59,11 @@ int main(int argc, char** argv)
     const bool whole_drive = args.commands.empty();
     if (args.action.empty() || !args.drive || (whole_drive && args.pattern != "\\*.*") ||
         (!whole_drive && !args.pattern.empty()) || (args.action == "/rf" && whole_drive)) {
-        std::fprintf(stderr, "ovx2disk: %s\n%s",
+        std::fprintf(stderr, "ovx2disk: %s (ovx2disk --help shows the usage)\n",
                      args.action.empty() ? "no switch given"
                      : !args.drive       ? "no drive given"
                      : args.action == "/rf" && whole_drive ? "/rf takes the files of a command file (/cPATH)"
-                                                           : "give either /cCOMMANDS or \\*.*",
-                     usage);
+                                                           : "give either /cCOMMANDS or \\*.*");
         return engine_exit_usage;
     }
     return run_restore(args);
