@@ -168,7 +168,8 @@ TEST_F(Restore, AnOlderVersionIsRetrievedIntoAnotherDirectory)
 {
     make('n');
     commands("\\DATA\\A.TXT{11-01-126@10:00a}\r\n\\DATA\\B.TXT\r\n");
-    Outcome r = engine("// '/rf=C:\\OLD' C: '/cC:\\OVX\\COMMANDS'");
+    // As typed: lower case, a closing backslash, a directory to be made.
+    Outcome r = engine("// '/rf=c:\\old\\' C: '/cC:\\OVX\\COMMANDS'");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(slurp(on_c("OLD/A.TXT")), a_old + "\n");
     EXPECT_EQ(info("OLD/A.TXT").packed, packed_of(2026, 11, 1, 10, 0, 0));

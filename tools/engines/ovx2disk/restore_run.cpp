@@ -28,6 +28,7 @@
 #include "engines/ovx2disk/restore_plan.h"
 #include "engines/ovx2disk/volume_pipe.h"
 #include "engines/ovx2tape/tape_passwords.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_time.h"
 
@@ -143,6 +144,9 @@ bool Run::read_plan(RestorePlan* plan)
     return true;
 }
 
+// The destination as typed in the Retrieve prompt: with or without a drive
+// letter (the drive of the command line then), from the root or relative to
+// that drive's current directory; a missing directory is made.
 bool Run::check_destination()
 {
     if (config_record().allow_redirect != 'y') {
@@ -150,16 +154,20 @@ bool Run::check_destination()
                      "ovx2disk: files cannot be retrieved to another destination: \"Allow Redirect:\" is NO\n");
         return false;
     }
-    destination_ = args_.value;
-    while (!destination_.empty() && (destination_.back() == ' ' || destination_.back() == '\\')) destination_.pop_back();
-    if (destination_.size() < 2 || destination_[1] != ':') {
-        const std::string drive = std::string(1, args_.drive ? args_.drive : 'C') + ":";
-        destination_ = drive + (destination_.empty() || destination_[0] != '\\' ? "\\" : "") + destination_;
-    }
+    std::string text = args_.value;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    if (text.size() < 2 || text[1] != ':') text = std::string(1, args_.drive) + ":" + text;
+    while (text.size() > 3 && text.back() == '\\') text.pop_back();
     DosPath p;
     std::string why;
-    if (make_directory_path(destination_, nullptr, &why) == RestoreOutcome::restored &&
-        dos_resolve(destination_.c_str(), &p) == 0 && p.exists && p.is_dir) {
+    const bool from_root = text.size() >= 3 && text[2] == '\\';
+    const int rc = dos_resolve(text.c_str(), &p);
+    if (rc != 0 || !p.exists) {
+        if (from_root) make_directory_path(text, nullptr, &why);
+        else if (rc == 0 && dos_mkdir(text.c_str()) != 0) why = "it cannot be made";
+    }
+    if (why.empty() && dos_resolve(text.c_str(), &p) == 0 && p.exists && p.is_dir) {
         destination_ = upper(std::string(1, p.drive) + ":" + p.dos);
         if (destination_.back() == '\\') destination_.pop_back();
         return true;
