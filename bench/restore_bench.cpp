@@ -6,7 +6,9 @@
 //                    it, its DOS date, time and attributes set
 //   TarExtract       tar -xf of the volume into an empty directory
 // The volume is read once before the timings, so both read it from the page
-// cache; the disk is synced between the runs, outside the timing.
+// cache; the disk is synced between the runs, outside the timing, and the
+// files removed before each run are given time to settle (ext4 passes over
+// the inodes of files removed in the last seconds when it makes new ones).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,8 +54,9 @@ struct Data {
 
     Data()
     {
-        char templ[] = "/tmp/ovx-restore-bench-XXXXXX";
-        if (!mkdtemp(templ)) return;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/ovx-restore-bench-XXXXXX";
+        if (!mkdtemp(templ.data())) return;
         root = templ;
         fs::create_directories(root + "/tapes");
         setenv("OVX_TAPES", (root + "/tapes").c_str(), 1);
@@ -152,7 +155,10 @@ bool prepare(benchmark::State& state, const std::vector<std::string>& remove)
     }
     std::error_code ec;
     for (const std::string& path : remove) fs::remove_all(path, ec);
+    // ext4 passes over the inodes of files removed in the last seconds when
+    // it makes new ones: both wait until the removed files are settled.
     ::sync();
+    ::sleep(6);
     return std::system(("cat " + data().volume + " >/dev/null").c_str()) == 0;
 }
 

@@ -56,19 +56,30 @@ std::string upper(std::string text)
 
 }  // namespace
 
-bool look_at_place(const std::string& dos_path, PlaceSeen* out)
+// The place at a host path.
+static bool look_at_host(const std::string& host, PlaceSeen* out)
 {
-    *out = PlaceSeen();
-    DosPath p;
-    if (dos_resolve(dos_path.c_str(), &p) != 0) return dos_error() == 0 || dos_error() == DOS_ENOENT;
-    if (!p.exists) return true;
     HostDosInfo info;
-    if (!host_look(p.host, out) || host_dos_info(p.host.c_str(), &info) != 0) return false;
+    if (!host_look(host, out) || host_dos_info(host.c_str(), &info) != 0) return false;
     out->state.exists = true;
     out->state.directory = (info.attributes & DA_DIRECTORY) != 0;
     out->state.modified = host_time_from_packed(info.packed);
     out->state.phantom = !out->state.directory && is_phantom(info.size, info.packed);
     return true;
+}
+
+bool look_at_place(const std::string& dos_path, PlaceSeen* out)
+{
+    *out = PlaceSeen();
+    DosPath p;
+    if (dos_resolve(dos_path.c_str(), &p) != 0) return dos_error() == 0 || dos_error() == DOS_ENOENT;
+    return !p.exists || look_at_host(p.host, out);
+}
+
+bool RestoreWriter::look(PlaceSeen* out) const
+{
+    *out = PlaceSeen();
+    return !file_.replaces || look_at_host(file_.place, out);
 }
 
 RestoreOutcome make_directory_path(const std::string& dir, std::set<std::string>* known, std::string* why)
@@ -97,6 +108,7 @@ RestoreOutcome make_directory_path(const std::string& dir, std::set<std::string>
 RestoreOutcome RestoreWriter::begin(const RestoreTarget& target, std::string* why)
 {
     target_ = target;
+    seen_ = PlaceSeen();
     const std::size_t last = target_.dos_path.rfind('\\');
     if (last != std::string::npos) {
         const RestoreOutcome o = make_directory_path(target_.dos_path.substr(0, last), &directories_, why);
@@ -138,7 +150,7 @@ RestoreOutcome RestoreWriter::finish(std::string* why)
     }
     PlaceSeen now;
     now.state.exists = host_look(file_.place, &now);
-    if (!same_place(now, target_.seen)) {
+    if (!same_place(now, seen_)) {
         whole_discard(&file_);
         *why = path + " changed on the disk while it was being restored; it is kept as it is";
         return RestoreOutcome::place_changed;

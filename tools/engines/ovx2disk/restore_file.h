@@ -44,7 +44,6 @@ struct RestoreTarget {
     std::string dos_path;         // "C:\DATA\A.TXT"
     std::uint32_t packed = 0;     // DOS date and time to give it
     std::uint8_t attributes = 0;  // DA_READONLY, DA_HIDDEN, DA_SYSTEM, DA_ARCHIVE
-    PlaceSeen seen;               // the place as the decision to write saw it
 };
 
 // Makes the directory dir ("C:\A\B") and those on the way that are missing;
@@ -57,7 +56,15 @@ RestoreOutcome make_directory_path(const std::string& dir, std::set<std::string>
 class RestoreWriter {
 public:
     // Makes the directories on the way that are missing and the new file.
+    // place_read_only when a read-only file or a directory stands at the
+    // place (nothing is made then).
     RestoreOutcome begin(const RestoreTarget& target, std::string* why);
+    // After begin: whether a file stands at the place, and what it is.
+    bool replaces() const { return file_.replaces; }
+    bool look(PlaceSeen* out) const;
+    // The place as the decision to write saw it; finish holds the file back
+    // when the place is no longer so.
+    void saw(const PlaceSeen& seen) { seen_ = seen; }
     RestoreOutcome write(const void* data, std::size_t n, std::string* why);
     // Every byte is written and matched its checksum: the file takes its
     // place with its date, time and attributes.
@@ -67,6 +74,7 @@ public:
 
 private:
     RestoreTarget target_;
+    PlaceSeen seen_;
     WholeFile file_;
     std::set<std::string> directories_;  // known to stand, upper case DOS paths
 };

@@ -288,13 +288,31 @@ bool Run::start_item(const std::string& volume, const RestoreItem& item, const M
     t.dos_path = target;
     t.packed = member.packed;
     t.attributes = member.attributes;
-    if (!look_at_place(target, &t.seen)) {
-        fail_file(volume, target + " cannot be written: its drive or directory cannot be reached");
-        return false;
-    }
-    if (!may_write(item, target, t.seen.state, member)) return false;
+    // The new file is made first: making it finds what stands at the place.
     std::string why;
-    if (writer_.begin(t, &why) != RestoreOutcome::restored) {
+    const RestoreOutcome made = writer_.begin(t, &why);
+    if (made == RestoreOutcome::restored && !writer_.replaces()) {
+        writer_.saw(PlaceSeen());
+    } else if (made == RestoreOutcome::restored || made == RestoreOutcome::place_read_only) {
+        // Something stands there: the settings decide, and only a file that
+        // is to be replaced and cannot be is a failure.
+        PlaceSeen seen;
+        const bool looked = made == RestoreOutcome::restored ? writer_.look(&seen) : look_at_place(target, &seen);
+        if (!looked) {
+            writer_.abandon();
+            fail_file(volume, target + " cannot be written: its drive or directory cannot be reached");
+            return false;
+        }
+        if (!may_write(item, target, seen.state, member)) {
+            writer_.abandon();
+            return false;
+        }
+        if (made != RestoreOutcome::restored) {
+            fail_file(volume, why);
+            return false;
+        }
+        writer_.saw(seen);
+    } else {
         fail_file(volume, why);
         return false;
     }
