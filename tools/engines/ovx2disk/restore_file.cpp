@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "engines/ovx2disk/dos_case.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
@@ -48,12 +49,6 @@ bool same_place(const PlaceSeen& a, const PlaceSeen& b)
            (a.device == b.device && a.inode == b.inode && a.mtime_ns == b.mtime_ns && a.state.size == b.state.size);
 }
 
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return text;
-}
-
 }  // namespace
 
 // The place at a host path.
@@ -85,11 +80,11 @@ bool RestoreWriter::look(PlaceSeen* out) const
 RestoreOutcome make_directory_path(const std::string& dir, std::set<std::string>* known, std::string* why)
 {
     const std::size_t root = dir.find('\\');
-    if (root == std::string::npos || root + 1 >= dir.size() || (known && known->count(upper(dir))))
+    if (root == std::string::npos || root + 1 >= dir.size() || (known && known->count(upper_text(dir))))
         return RestoreOutcome::restored;
     for (std::size_t at = dir.find('\\', root + 1);; at = dir.find('\\', at + 1)) {
         const std::string part = dir.substr(0, at);
-        if (!known || !known->count(upper(part))) {
+        if (!known || !known->count(upper_text(part))) {
             DosPath p;
             if (dos_resolve(part.c_str(), &p) != 0) return drive_failure(dos_error(), part, "reach", why);
             if (p.exists && !p.is_dir) {
@@ -98,7 +93,7 @@ RestoreOutcome make_directory_path(const std::string& dir, std::set<std::string>
             }
             if (!p.exists && dos_mkdir(part.c_str()) != 0)
                 return drive_failure(dos_error(), part, "make the directory", why);
-            if (known) known->insert(upper(part));
+            if (known) known->insert(upper_text(part));
         }
         if (at == std::string::npos) break;
     }

@@ -14,6 +14,7 @@
 #include "catalog/journal_records.h"
 #include "catalog/name_field.h"
 #include "catalog/volume_records.h"
+#include "engines/ovx2disk/dos_case.h"
 #include "platform/isam/isam.h"
 #include "platform/le.h"
 
@@ -94,12 +95,6 @@ bool split_path(const std::string& path, std::string* dir, std::string* name)
     return true;
 }
 
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return text;
-}
-
 // The item of one file: false with a refusal when the archive has no copy
 // that answers the request.
 bool plan_file(const std::string& path, std::uint16_t dir, const std::string& name, const FileRecord& record,
@@ -158,7 +153,7 @@ void plan_listed_files(const std::vector<CommandEntry>& entries, RestorePlan* ou
                       file_workstation, file_workstation_index});
     std::set<std::string> seen;
     for (const CommandEntry& entry : entries) {
-        if (!seen.insert(upper(entry.path)).second) continue;
+        if (!seen.insert(upper_text(entry.path)).second) continue;
         std::string dir, name;
         std::uint16_t number = 0;
         if (!split_path(entry.path, &dir, &name)) {
@@ -167,18 +162,18 @@ void plan_listed_files(const std::vector<CommandEntry>& entries, RestorePlan* ou
         }
         // Paths are kept as DOS gave them; a path typed in another case
         // finds its directory in upper case.
-        if (!find_dir_entry(dir.c_str(), &number) && !find_dir_entry(upper(dir).c_str(), &number)) {
+        if (!find_dir_entry(dir.c_str(), &number) && !find_dir_entry(upper_text(dir).c_str(), &number)) {
             out->refused.push_back({entry.path, "is not in the archive", entry.line});
             continue;
         }
         FileRecord record;
         if (!read_file_record(number, name.c_str(), &record) &&
-            !read_file_record(number, upper(name).c_str(), &record)) {
+            !read_file_record(number, upper_text(name).c_str(), &record)) {
             out->refused.push_back({entry.path, "is not in the archive", entry.line});
             continue;
         }
-        plan_file(file_path(dir_path(number) ? dir_path(number) : dir.c_str(), upper(name).c_str()), number,
-                  upper(name), record, &entry, out);
+        plan_file(file_path(dir_path(number) ? dir_path(number) : dir.c_str(), upper_text(name).c_str()), number,
+                  upper_text(name), record, &entry, out);
     }
 }
 

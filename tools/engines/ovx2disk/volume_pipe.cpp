@@ -1,21 +1,12 @@
 #include "engines/ovx2disk/volume_pipe.h"
 
 #include "engines/common/volume_error.h"
-
-namespace {
-
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return text;
-}
-
-}  // namespace
+#include "engines/ovx2disk/dos_case.h"
 
 MemberKey member_key(const MemberHeader& header)
 {
     const std::string& p = header.dos_path;
-    return {header.drive, header.file_set, upper(p.size() >= 2 && p[1] == ':' ? p.substr(2) : p)};
+    return {header.drive, header.file_set, upper_text(p.size() >= 2 && p[1] == ':' ? p.substr(2) : p)};
 }
 
 VolumePipe::VolumePipe(VolumeReader* reader, std::map<MemberKey, void*> wanted)
