@@ -1,4 +1,5 @@
 // The main loop's side of the menus: opening one and acting on its result.
+#include "config/config.h"
 #include "file_utils/dos_command.h"
 #include "file_utils/file_ops.h"
 #include "platform/keyboard/keys.h"
@@ -21,10 +22,16 @@ void not_yet(int item)
 
 void utility_dispatch(int item)
 {
-    if (item == 1)
+    if (item == 1) {
         open_command_window();
-    else
+    } else if (item == 2) {
+        install_null_area_check(null_area_changed);
+        archive_configuration();
+    } else if (item == 3) {
+        protected_volumes();
+    } else {
         not_yet(item);
+    }
 }
 
 void quit_dispatch(int item)

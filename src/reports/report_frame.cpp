@@ -80,10 +80,10 @@ void draw_file_header(int row)
     draw_runs(&frame, row + 1, 3, "22\xC4" "5 12\xC4  4\xC4  9\xC4  8\xC4 6\xC4");
 }
 
-void show_report_list(int top, const char* (*get_line)(int index, char* buffer), bool draw)
+void show_report_list(int top, const char* (*get_line)(int index, char* buffer), bool draw, int col)
 {
     if (list.shown) unset_wn(&list);
-    mod_wn(&list, top, list_col, list_bottom - top + 1, 80 - list_col);
+    mod_wn(&list, top, col, list_bottom - top + 1, 80 - col);
     list_setup(&list, report_busy, get_line, nullptr, nullptr, report_show_cursor, report_hide_cursor,
                line_buffer_size);
     set_wn(&list);

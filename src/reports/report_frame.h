@@ -29,8 +29,10 @@ void draw_file_set_header(int row);
 void draw_file_header(int row);
 
 // The list on screen rows `top` to 21 with the line fetch of a view and its
-// line buffer of 80 characters, shown, and drawn unless draw is false.
-void show_report_list(int top, const char* (*get_line)(int index, char* buffer), bool draw = true);
+// line buffer of 80 characters, shown, and drawn unless draw is false. It
+// starts at screen column col and runs to the last column.
+void show_report_list(int top, const char* (*get_line)(int index, char* buffer), bool draw = true,
+                      int col = 2);
 
 // The list window's callbacks of every view.
 void report_busy(int flag);

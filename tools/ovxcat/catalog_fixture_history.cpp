@@ -66,6 +66,23 @@ bool parse_fileset(Parser& p, const Words& w) {
     return true;
 }
 
+// The file dir\name on the drive's disk (the first entry of that path), or
+// nullptr; entries added since the last call are indexed first.
+const FixtureEntry* indexed_disk_entry(Parser& p, const std::string& dir, const std::string& name) {
+    const DriveFixture& disk = p.drive->disk;
+    if (p.indexed_drive != p.drive->letter || p.indexed_count > disk.entries.size()) {
+        p.indexed_drive = p.drive->letter;
+        p.indexed_count = 0;
+        p.disk_index.clear();
+    }
+    for (; p.indexed_count < disk.entries.size(); ++p.indexed_count) {
+        const FixtureEntry& e = disk.entries[p.indexed_count];
+        if (e.kind != FixtureEntry::Dir) p.disk_index.emplace(entry_dos_path(e), p.indexed_count);
+    }
+    auto it = p.disk_index.find((dir == "\\" ? "" : dir) + "\\" + name);
+    return it == p.disk_index.end() ? nullptr : &disk.entries[it->second];
+}
+
 FxRecord* record_of(Parser& p, const std::string& path, bool create) {
     std::string dir, name;
     if (!split_dos_path(path, &dir, &name)) return nullptr;
@@ -127,7 +144,7 @@ bool parse_copy(Parser& p, const Words& w) {
     for (const FxFileSet& s : p.drive->sets) known = known || s.number == c.set;
     if (!known) return p.fail("copy in unknown fileset " + std::to_string(c.set));
     if (!has_modified || !has_size) {
-        const FixtureEntry* e = disk_entry(p.drive->disk, dir, name);
+        const FixtureEntry* e = indexed_disk_entry(p, dir, name);
         if (!e) return p.fail("copy of " + w[1] + " needs modified= and size= (no such file on the drive)");
         if (!has_modified) c.modified = static_cast<std::int32_t>(entry_time(*e));
         if (!has_size) {

@@ -166,11 +166,4 @@ std::string entry_dos_path(const FixtureEntry& entry) {
     return out.empty() ? "\\" : out;
 }
 
-const FixtureEntry* disk_entry(const DriveFixture& disk, const std::string& dir, const std::string& name) {
-    std::string want = (dir == "\\" ? "" : dir) + "\\" + name;
-    for (const FixtureEntry& e : disk.entries)
-        if (e.kind != FixtureEntry::Dir && entry_dos_path(e) == want) return &e;
-    return nullptr;
-}
-
 std::time_t entry_time(const FixtureEntry& entry) { return host_time_from_packed(entry.packed); }

@@ -34,7 +34,5 @@ bool split_dos_path(const std::string& text, std::string* dir, std::string* name
 // The DOS path of a drive fixture entry ("projects/a.txt" -> "\PROJECTS\A.TXT"),
 // empty when one of its names is not a DOS name (the drive does not show it).
 std::string entry_dos_path(const FixtureEntry& entry);
-// The entry of the disk side at dir\name, nullptr when there is none.
-const FixtureEntry* disk_entry(const DriveFixture& disk, const std::string& dir, const std::string& name);
 // The entry's modification time as a time value.
 std::time_t entry_time(const FixtureEntry& entry);

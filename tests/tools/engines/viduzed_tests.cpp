@@ -89,6 +89,8 @@ TEST_F(ViduzedTest, VerifyHoldsEveryMemberToItsChecksumAndTheCatalog) {
     EXPECT_EQ(good.status, 0) << good.out;
     EXPECT_NE(good.out.find("viduzed: Verify: 2 files, 73000 bytes in "), std::string::npos) << good.out;
     EXPECT_NE(good.out.find("on ARCH1-001: no mismatch"), std::string::npos) << good.out;
+    // Not on a terminal: a plain line per member.
+    EXPECT_NE(good.out.find("viduzed: C:\\DATA\\A.TXT (member 1) 3000 bytes\n"), std::string::npos) << good.out;
     EXPECT_EQ(slurp(error_log), log_before);
 
     // One flipped byte in B's data.

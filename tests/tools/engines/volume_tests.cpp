@@ -58,6 +58,19 @@ void flip_byte(const std::string& path, std::uint64_t at) {
 
 using VolumeTest = VolumeFixture;
 
+TEST(MemberNames, StayInsideTheDirectoryTarExtractsInto) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\DATA\\REPORT.TXT", "C/DATA/REPORT.TXT"},
+        {"C:\\README.TXT", "C/README.TXT"},
+        {"C:\\..\\..\\ETC\\PASSWD", "C/ETC/PASSWD"},
+        {"\\A\\.\\B", "A/B"},
+        {"C:\\A\\\\B", "C/A/B"},
+        {"D:\\\x80\x81.TXT", "D/__.TXT"},
+        {"", "UNNAMED"},
+    };
+    for (const auto& [dos, member] : cases) EXPECT_EQ(member_name_for(dos), member) << dos;
+}
+
 TEST_F(VolumeTest, PlainTarListsAndRestoresAVolumeWithoutAWord) {
     format();
     const std::string big = make_file("big.bin", 300000, 1);

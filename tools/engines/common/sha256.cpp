@@ -3,7 +3,10 @@
 
 #include <openssl/evp.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -50,4 +53,84 @@ bool is_sha256_hex(const std::string& text) {
     for (char c : text)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
+}
+
+namespace {
+
+// Chunks below this are hashed on the caller's thread.
+constexpr std::size_t overlap_threshold = 64 * 1024;
+
+struct Worker {
+    Sha256 sha;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    const void* data = nullptr;
+    std::size_t size = 0;
+    bool busy = false;
+    bool stop = false;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return busy || stop; });
+            if (stop) return;
+            const void* d = data;
+            std::size_t n = size;
+            lock.unlock();
+            sha.update(d, n);
+            lock.lock();
+            busy = false;
+            done.notify_one();
+        }
+    }
+};
+
+Worker* as_worker(void* p) { return static_cast<Worker*>(p); }
+
+}  // namespace
+
+OverlappedSha256::OverlappedSha256() {
+    Worker* w = new Worker;
+    state_ = w;
+    w->thread = std::thread([w] { w->run(); });
+}
+
+OverlappedSha256::~OverlappedSha256() {
+    Worker* w = as_worker(state_);
+    {
+        std::lock_guard<std::mutex> lock(w->mutex);
+        w->stop = true;
+    }
+    w->wake.notify_one();
+    w->thread.join();
+    delete w;
+}
+
+void OverlappedSha256::wait() {
+    Worker* w = as_worker(state_);
+    std::unique_lock<std::mutex> lock(w->mutex);
+    w->done.wait(lock, [w] { return !w->busy; });
+}
+
+void OverlappedSha256::update(const void* data, std::size_t n) {
+    wait();
+    Worker* w = as_worker(state_);
+    if (n < overlap_threshold) {
+        w->sha.update(data, n);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(w->mutex);
+        w->data = data;
+        w->size = n;
+        w->busy = true;
+    }
+    w->wake.notify_one();
+}
+
+std::string OverlappedSha256::hex() {
+    wait();
+    return as_worker(state_)->sha.hex();
 }

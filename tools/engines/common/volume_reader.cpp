@@ -16,15 +16,17 @@
 
 namespace {
 
-// Tape reads must ask for at least a whole record.
-constexpr std::size_t read_buffer_size = 64 * volume_block_size;
+// Tape reads must ask for at least a whole record; a file is read in
+// smaller pieces, so a pass that skips the data reads little of it.
+constexpr std::size_t tape_read_size = 64 * volume_block_size;
+constexpr std::size_t file_read_size = 128 * 1024;
 
 // libarchive's input: the volume's descriptor from a given offset on.
 struct Source {
     int fd = -1;
     bool device = false;
     std::uint64_t file_size = 0;  // of a volume file; skips never pass it
-    std::vector<char> buffer = std::vector<char>(read_buffer_size);
+    std::vector<char> buffer;
     bool hit_end = false;         // a read found the end of the file or tape file
     std::uint64_t delivered = 0;  // bytes handed to libarchive by this archive object
     int error = 0;
@@ -130,6 +132,7 @@ int VolumeReader::start(const VolumeLocation& where, std::uint64_t position) {
     sha_ = new Sha256;
     s->fd = fd;
     s->device = where.device;
+    s->buffer.resize(where.device ? tape_read_size : file_read_size);
     struct stat st;
     if (!where.device && ::fstat(fd, &st) == 0) s->file_size = static_cast<std::uint64_t>(st.st_size);
     if (where.device) {

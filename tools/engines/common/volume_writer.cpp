@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engines/common/sha256.h"
@@ -30,6 +31,11 @@ struct Sink {
     std::uint64_t captured_at = 0;
     bool discard = false;  // a failed member is being dropped: nothing more reaches the volume
     int error = 0;         // errno of the first failed write
+    // The copying of members: two buffers that take turns and the hasher
+    // that works on one while the other is read and written. The writer's
+    // own, made at its first member (so a process that forks has its own).
+    std::vector<char> buffers[2];
+    std::unique_ptr<OverlappedSha256> sha;
 };
 
 la_ssize_t sink_write(archive* a, void* context, const void* buffer, size_t n) {
@@ -105,6 +111,10 @@ int write_label(int fd, const VolumeLocation& where, const VolumeLabel& label) {
     if (r >= ARCHIVE_WARN && archive_write_data(a, body.data(), body.size()) == static_cast<la_ssize_t>(body.size()) &&
         archive_write_finish_entry(a) >= ARCHIVE_WARN && archive_write_close(a) == ARCHIVE_OK) {
         archive_write_free(a);
+        // On a tape the label is a tape file of its own.
+        if (where.device) {
+            if (int err = tape_write_file_mark(fd)) return volume_fail_errno(err, volume_io, "cannot end the label on the tape");
+        }
         return 0;
     }
     int code = write_failure(sink, a, where, "the volume label");
@@ -189,28 +199,41 @@ VolumeWriter::~VolumeWriter() {
 
 int VolumeWriter::open(const VolumeLocation& where, const Options& options) {
     if (is_open()) return volume_fail(volume_usage, "the volume writer is open already");
+    if (options.format_if_blank && !valid_volume_name(options.blank_label.name))
+        return volume_fail(volume_usage, "no volume name can be made of \"" + options.blank_label.name + "\"");
     where_ = where;
     copies_ = 0;
     data_bytes_ = 0;
+    // A tape drive takes one opening at a time: its survey (and a label for
+    // a blank tape) comes before the opening for writing. A file is locked
+    // first, so no other writer comes in between.
     int fd = -1;
-    if (int r = open_for_writing(where, options.format_if_blank, &fd)) return r;
-
     VolumeSurvey survey;
-    int r = survey_volume(where, &survey);
-    if (r == volume_blank && options.format_if_blank) {
-        if (!where.device && ::ftruncate(fd, 0) != 0) r = volume_fail_errno(errno, volume_io, "cannot format volume " + where.name);
-        else r = write_label(fd, where, options.blank_label);
-        if (r == 0) r = sync_fd(fd, where);
-        if (r == 0) {
-            if (where.device) tape_rewind(fd);
-            r = survey_volume(where, &survey);
+    int r = 0;
+    if (where.device) {
+        r = survey_volume(where, &survey);
+        if (r == volume_blank && options.format_if_blank) {
+            r = format_volume(where, options.blank_label);
+            if (r == 0) r = survey_volume(where, &survey);
         }
-    }
-    if (r == 0 && survey.torn_tail && where.device)
-        r = volume_fail(volume_damaged, "the tape in " + where.path + " ends in a member cut short; format it before writing");
-    if (r != 0) {
-        ::close(fd);
-        return r;
+        if (r == 0 && survey.torn_tail)
+            r = volume_fail(volume_damaged, "the tape in " + where.path + " ends in a member cut short; format it before writing");
+        if (r == 0) r = open_for_writing(where, false, &fd);
+        if (r != 0) return r;
+    } else {
+        if ((r = open_for_writing(where, options.format_if_blank, &fd)) != 0) return r;
+        r = survey_volume(where, &survey);
+        if (r == volume_blank && options.format_if_blank) {
+            if (::ftruncate(fd, 0) != 0) r = volume_fail_errno(errno, volume_io, "cannot format volume " + where.name);
+            else r = write_label(fd, where, options.blank_label.formatted ? options.blank_label : VolumeLabel{
+                options.blank_label.name, options.blank_label.archive_id, std::time(nullptr)});
+            if (r == 0) r = sync_fd(fd, where);
+            if (r == 0) r = survey_volume(where, &survey);
+        }
+        if (r != 0) {
+            ::close(fd);
+            return r;
+        }
     }
     label_ = survey.label;
     where_.name = label_.name;
@@ -288,7 +311,11 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
     if (header->member_name.empty()) header->member_name = member_name_for(header->dos_path);
     header->position = end_;
     const std::string what = header->dos_path.empty() ? header->member_name : header->dos_path;
-    static thread_local std::vector<char> buffer(copy_buffer_size);
+    if (!sink->sha) {
+        sink->sha = std::make_unique<OverlappedSha256>();
+        for (std::vector<char>& b : sink->buffers) b.resize(copy_buffer_size);
+    }
+    std::vector<char>& buffer = sink->buffers[0];
 
     // The checksum: known beforehand for data in memory and on a tape; on a
     // file it is written over the place-holder once the data is out.
@@ -318,7 +345,12 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
         else patch_at = sink->captured_at + at + std::strlen(sha_key) + 1;
     }
 
-    Sha256 sha;
+    // The data buffer is read into again only after the hash of what it
+    // holds is done: two buffers take turns, so a chunk is hashed while the
+    // next one is read and written.
+    OverlappedSha256& sha = *sink->sha;
+    std::vector<char>* turn[2] = {&sink->buffers[0], &sink->buffers[1]};
+    int which = 0;
     std::uint64_t copied = 0;
     while (code == 0 && copied < header->size) {
         const char* chunk = nullptr;
@@ -327,8 +359,10 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
             chunk = static_cast<const char*>(data) + copied;
             got = static_cast<std::size_t>(std::min<std::uint64_t>(copy_buffer_size, header->size - copied));
         } else {
-            std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), header->size - copied));
-            ssize_t got_now = read_some(fd, buffer.data(), want);
+            std::vector<char>& into = *turn[which];
+            which ^= 1;
+            std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), header->size - copied));
+            ssize_t got_now = read_some(fd, into.data(), want);
             if (got_now < 0) {
                 code = volume_fail_errno(errno, volume_io, "cannot read " + what);
                 if (code == volume_full) code = volume_io;  // a read never fills the volume
@@ -339,14 +373,14 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
                                                        " of " + std::to_string(header->size) + " bytes)");
                 break;
             }
-            chunk = buffer.data();
+            chunk = into.data();
             got = static_cast<std::size_t>(got_now);
         }
+        sha.update(chunk, got);
         if (archive_write_data(a, chunk, got) != static_cast<la_ssize_t>(got)) {
             code = write_failure(*sink, a, where_, what);
             break;
         }
-        sha.update(chunk, got);
         copied += got;
         data_bytes_ += got;
         if (progress_) progress_(got, progress_context_);

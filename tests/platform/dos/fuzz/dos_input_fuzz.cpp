@@ -1,6 +1,7 @@
 // Arbitrary bytes as the outside inputs of the DOS layer: the extended
 // attribute of a host file, DOS paths and search patterns as a user types
-// them, and drive lists as OVX_DRIVES gives them.
+// them, drive lists as OVX_DRIVES gives them, and the resident memory that
+// another program publishes (the scheduler's link block and its records).
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/find.h"
+#include "platform/dos/link_block.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     use_drive();
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         std::string file = drive_root() + "/note.txt";
         setxattr(file.c_str(), "user.ovx.dos", text.data(), text.size(), 0);
@@ -66,6 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FindEntry e;
             decode_find_record(rec, &e);
         }
+        break;
+    }
+    case 2: {
+        const std::string link = drive_root() + "/link";
+        setenv("OVX_SCHEDULER_LINK", link.c_str(), 1);
+        std::ofstream(link, std::ios::binary | std::ios::trunc) << text;
+        if (std::uint8_t* block = find_link_block()) {
+            ScheduleRecord schedule;
+            TimingRecord timing;
+            if (std::uint8_t* r = link_record(block, link_off_schedule, schedule_record_size))
+                decode_schedule_record(r, &schedule);
+            if (std::uint8_t* r = link_record(block, link_off_timing, timing_record_size))
+                decode_timing_record(r, &timing);
+        }
+        release_resident_memory();
         break;
     }
     default:
