@@ -128,29 +128,3 @@ ConfigRecord default_config_record(const char* archive_id) {
     std::memcpy(r.raw, bytes, config_record_size);
     return r;
 }
-
-namespace {
-// c -> 32 + ((c - 32) * 7 + 13) mod 95 over the printable characters; 68 is
-// the inverse of 7 modulo 95.
-constexpr int printable_first = 32, printable_count = 95, scramble_factor = 7, scramble_shift = 13;
-constexpr int unscramble_factor = 68;
-static_assert(scramble_factor * unscramble_factor % printable_count == 1);
-
-void map_password(const char* in, char* out, bool forward) {
-    int i = 0;
-    for (; i < password_size - 1 && in[i]; ++i) {
-        int c = static_cast<unsigned char>(in[i]);
-        if (c >= printable_first && c < printable_first + printable_count) {
-            int k = c - printable_first;
-            k = forward ? (k * scramble_factor + scramble_shift) % printable_count
-                        : ((k - scramble_shift + printable_count) * unscramble_factor) % printable_count;
-            c = printable_first + k;
-        }
-        out[i] = static_cast<char>(c);
-    }
-    for (; i < password_size; ++i) out[i] = '\0';
-}
-}  // namespace
-
-void scramble_password(const char* plain, char* out) { map_password(plain, out, true); }
-void unscramble_password(const char* stored, char* out) { map_password(stored, out, false); }

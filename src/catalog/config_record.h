@@ -55,11 +55,3 @@ void encode_config_record(const ConfigRecord& in, std::uint8_t* bytes);
 // A new workstation's configuration: every field of the form set to a sound
 // value, archive ID as given (cut to 8 characters).
 ConfigRecord default_config_record(const char* archive_id);
-
-// The stored form of the passwords: each printable character (32 to 126)
-// becomes another printable one by a fixed one-to-one mapping, every other
-// byte stays as it is, so the stored text has the password's length and
-// never holds a zero byte. out holds password_size bytes; at most 8
-// characters are taken.
-void scramble_password(const char* plain, char* out);
-void unscramble_password(const char* stored, char* out);

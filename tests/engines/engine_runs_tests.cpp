@@ -15,6 +15,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_state.h"
+#include "catalog/config_password.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
 #include "catalog/journal_records.h"
@@ -249,7 +250,7 @@ TEST_F(EngineRun, WithoutLeavePhantomAMigratedFileIsRemoved) {
 }
 
 TEST_F(EngineRun, TheSavePasswordIsAskedAndAWrongOneWritesNothing) {
-    configure([](ConfigRecord& c) { scramble_password("SECRET", c.save_password); });
+    configure([](ConfigRecord& c) { scramble_password("SECRET", c.save_password, password_size); });
     commands({"\\D.TXT"});
     EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'", "WRONG\n").status, 4);
     EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'").status, 4);  // no answer at all
@@ -258,19 +259,6 @@ TEST_F(EngineRun, TheSavePasswordIsAskedAndAWrongOneWritesNothing) {
     EXPECT_EQ(tape("/sc C: '/cC:\\OVX\\COMMANDS'").status, 0);
     EXPECT_EQ(tape("/ss C: '/cC:\\OVX\\COMMANDS'", "SECRET\n").status, 0);
     EXPECT_EQ(members(), (std::vector<std::string>{"C/D.TXT", "C/D.TXT"}));
-}
-
-TEST(Passwords, TheStoredFormHasTheLengthAndNoZeroByteAndComesBack) {
-    for (const char* plain : {"", "A", "SECRET", "12345678", "~ !az"}) {
-        char stored[password_size], back[password_size];
-        scramble_password(plain, stored);
-        EXPECT_EQ(std::strlen(stored), std::strlen(plain));
-        if (plain[0]) {
-            EXPECT_STRNE(stored, plain);
-        }
-        unscramble_password(stored, back);
-        EXPECT_STREQ(back, plain);
-    }
 }
 
 TEST_F(EngineRun, WhatsNextListsWhatTheSaveThenWrites) {
@@ -344,6 +332,47 @@ TEST_F(EngineRun, JournalTapeRebuildsTheSetsTheCatalogLacksOnce) {
     EXPECT_EQ(contents.size(), 2u);
     FileSetRecord none;
     EXPECT_FALSE(read_file_set(3, &none));
+    expect_sound();
+}
+
+TEST_F(EngineRun, TheAutomaticRunCheckpointsThenSavesAndAnExportCountsNoSave) {
+    Outcome r = tape("/a");
+    ASSERT_EQ(r.status, 0) << r.out;
+    FileSetRecord checkpoint, save;
+    open_catalog();
+    ASSERT_TRUE(read_file_set(1, &checkpoint));
+    ASSERT_TRUE(read_file_set(2, &save));
+    EXPECT_EQ(checkpoint.type, 5);  // "I.Ckpt"
+    EXPECT_EQ(save.type, 9);        // "I.Save"
+    EXPECT_EQ(save.files, 4);       // the catalog files take checkpoints only
+    FileRecord d = record("\\", "D.TXT");
+    EXPECT_EQ(chain(d.checkpoint_chain).size(), 1u);
+    EXPECT_EQ(d.save_copies, 1);
+    close_catalog();
+
+    commands({"\\D.TXT"});
+    ASSERT_EQ(tape("/sx C: '/cC:\\OVX\\COMMANDS'").status, 0);
+    FileSetRecord exported;
+    open_catalog();
+    ASSERT_TRUE(read_file_set(3, &exported));
+    EXPECT_STREQ(exported.name, "CXPT0003");
+    d = record("\\", "D.TXT");
+    EXPECT_EQ(chain(d.checkpoint_chain).size(), 2u);
+    EXPECT_EQ(d.save_copies, 1);
+    expect_sound();
+}
+
+TEST_F(EngineRun, AVolumeOfAnotherFormatIsLeftAsItIsAndNothingIsRecorded) {
+    fs::create_directories(tapes);
+    std::ofstream(tapes + "/ARCH1-001.tar") << "not a tape at all\n";
+    std::ofstream(tapes + "/MOUNTED") << "ARCH1-001\n";
+    commands({"\\D.TXT"});
+    Outcome r = tape("/ss C: '/cC:\\OVX\\COMMANDS'");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(fs::file_size(tapes + "/ARCH1-001.tar"), 18u);
+    open_catalog();
+    FileSetRecord none;
+    EXPECT_FALSE(read_file_set(1, &none));
     expect_sound();
 }
 

@@ -25,14 +25,19 @@ volume="$work/tapes/ARCH1-001.tar"
 
 # The invariants after a run, killed or not; $1 says which, $2 is "torn"
 # when the run was killed: tar then lists every complete member and may
-# stop at the torn one after them (the next writer cuts it away).
+# stop at the torn one after them (the next writer cuts it away), and a
+# catalog write cut short is undone by the next program that opens the
+# catalogs (What's Next here, which changes nothing else).
 check() {
     local out members copies phantoms migrated
+    if [ "${2:-}" = torn ]; then
+        out=$(cd "$c" && "$build/dedidid" 2>&1 >/dev/null) || fail "$1: the catalogs do not open again: $out"
+    fi
     out=$("$build/ovxcat" check "$c"/OVX/*.RVK 2>&1) || fail "$1: ovxcat check: $out"
     [ -e "$volume" ] || return 0
     members=$(tar -tf "$volume" 2>"$work/tar.err" | grep -vc '^VOLUME.LBL$')
     if [ "${2:-}" = torn ]; then
-        grep -v -e 'Unexpected EOF in archive' -e 'Error is not recoverable' "$work/tar.err" >"$work/tar.other"
+        grep -v -e 'Unexpected EOF in archive' -e 'rmtlseek not stopped at a record boundary' -e 'Error is not recoverable' "$work/tar.err" >"$work/tar.other"
         [ -s "$work/tar.other" ] && fail "$1: tar: $(cat "$work/tar.err")"
     else
         [ -s "$work/tar.err" ] && fail "$1: tar: $(cat "$work/tar.err")"
@@ -53,6 +58,11 @@ run_killed() {
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
 }
+
+# The library's first volume is labelled and mounted by a run that ends.
+printf '\\D.TXT\r\n' >"$c/OVX/COMMANDS"
+(cd "$c" && "$build/ovx2tape" // /ss C: '/cC:\OVX\COMMANDS' --quiet >"$work/out" 2>&1) ||
+    fail "the first save: $(cat "$work/out")"
 
 for k in $(seq 1 "$kills"); do
     if [ $((k % 2)) -eq 0 ]; then

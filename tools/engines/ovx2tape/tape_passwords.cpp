@@ -3,17 +3,15 @@
 #include <string>
 
 #include "catalog/catalog.h"
+#include "catalog/config_password.h"
 #include "engines/common/engine_console.h"
 
 namespace {
 
 bool accepted(const char* stored, const char* prompt) {
     if (stored[0] == '\0') return true;
-    char plain[password_size];
-    unscramble_password(stored, plain);
     std::string typed;
-    if (!read_secret(prompt, &typed)) return false;
-    return typed == plain;
+    return read_secret(prompt, &typed) && password_matches(stored, typed.c_str());
 }
 
 }  // namespace
