@@ -97,12 +97,18 @@ protected:
             if (now == contents(i, 'n')) ++fresh;
             else EXPECT_EQ(now, contents(i, 'o')) << name_of(i) << " is neither the old file nor the new one";
         }
+        // The drive shows the files alone. (A kill between the two steps of
+        // putting a new file over an old one can leave the whole-file layer's
+        // scratch name, which no DOS name can take, on the host.)
         int entries = 0;
+        std::string names;
         for (const auto& e : fs::directory_iterator(on_c("DATA"))) {
-            (void)e;
+            const std::string name = e.path().filename().string();
+            if (name.rfind(".~ovx", 0) == 0) continue;
             ++entries;
+            if (name[0] == '.') names += " " + name;
         }
-        EXPECT_EQ(entries, files) << "something was left beside the files";
+        EXPECT_EQ(entries, files) << "left beside the files:" << names;
         Outcome check = run(ovxcat() + " check " + on_c("OVX/*.RVK"));
         EXPECT_EQ(check.status, 0) << check.out;
         return fresh;

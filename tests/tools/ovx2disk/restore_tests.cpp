@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "catalog/catalog.h"
+#include "catalog/config_password.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
 #include "catalog/journal_records.h"
@@ -279,7 +280,7 @@ TEST_F(Restore, SavedCopiesNeedTheSavePassword)
 {
     make('a');
     open_catalogs_here();
-    scramble_password("Secret1", config_record().save_password);
+    scramble_password("Secret1", config_record().save_password, password_size);
     ASSERT_TRUE(save_configuration(status_done));
     close_catalogs();
     close_lock_file();
