@@ -14,7 +14,7 @@
 #include "engines/common/engine_workstation.h"
 #include "engines/common/error_log.h"
 #include "engines/ovx2disk/restore_session.h"
-#include "engines/ovx2tape/tape_passwords.h"
+#include "engines/common/passwords.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
 

@@ -12,7 +12,7 @@
 #include "platform/dos/drives.h"
 #include "rules/due.h"
 #include "tape_run.h"
-#include "tape_passwords.h"
+#include "engines/common/passwords.h"
 
 namespace {
 

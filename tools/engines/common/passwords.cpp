@@ -1,4 +1,4 @@
-#include "tape_passwords.h"
+#include "engines/common/passwords.h"
 
 #include <string>
 
