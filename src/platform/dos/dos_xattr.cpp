@@ -142,11 +142,25 @@ bool is_default(const Record& r, bool dir) {
     return !r.hidden && !r.system && r.archive == !dir && !r.has_stamp && !r.has_archived;
 }
 
+// Writes the record of a file whose mode is `mode`. Only a writer of the file
+// may set its user attributes: on a read-only file (no owner write) an owner
+// other than root is refused, so write permission is lent for the moment of
+// the write and taken back.
+int write_record_as_owner(const HostFile& f, const Record& r, mode_t mode) {
+    int rc = write_record(f, r);
+    if (rc != EACCES || (mode & S_IWUSR)) return rc;
+    if (host_file_chmod(f, (mode | S_IWUSR) & 07777) != 0) return rc;
+    rc = write_record(f, r);
+    if (host_file_chmod(f, mode & 07777) != 0 && rc == 0) rc = errno;
+    return rc;
+}
+
 // Stores the record unless it says nothing a missing one would not say.
-int store(const HostFile& f, const Record& before, Record after, bool dir) {
+int store(const HostFile& f, const Record& before, Record after, const struct stat& st) {
+    const bool dir = S_ISDIR(st.st_mode);
     after.present = true;
     if (!before.present && is_default(after, dir)) return 0;
-    int rc = write_record(f, after);
+    int rc = write_record_as_owner(f, after, st.st_mode);
     if (rc == ENOTSUP && is_default(after, dir)) return 0;
     return rc;
 }
@@ -197,7 +211,8 @@ int host_file_set_attributes(const HostFile& f, uint8_t attributes) {
     now.hidden = attributes & DA_HIDDEN;
     now.system = attributes & DA_SYSTEM;
     now.archive = attributes & DA_ARCHIVE;
-    return store(f, r, now, S_ISDIR(st.st_mode));
+    st.st_mode = mode;
+    return store(f, r, now, st);
 }
 
 int host_file_set_packed(const HostFile& f, uint32_t packed) {
@@ -213,7 +228,7 @@ int host_file_set_packed(const HostFile& f, uint32_t packed) {
     now.stamp = packed;
     now.mtime_sec = st.st_mtim.tv_sec;
     now.mtime_nsec = st.st_mtim.tv_nsec;
-    int rc = store(f, r, now, dir);
+    int rc = store(f, r, now, st);
     // Without extended attributes a directory still has its host time.
     return rc == ENOTSUP && dir && packed_from_host_time(t) == packed ? 0 : rc;
 }
@@ -226,5 +241,5 @@ int host_file_set_archived(const HostFile& f, uint32_t packed) {
     Record now = current_record(r, st);
     now.has_archived = true;
     now.archived = packed;
-    return store(f, r, now, S_ISDIR(st.st_mode));
+    return store(f, r, now, st);
 }

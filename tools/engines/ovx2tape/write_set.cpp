@@ -4,6 +4,7 @@
 
 #include "catalog/catalog.h"
 #include "engines/common/volume_error.h"
+#include "mark_archived.h"
 #include "platform/dos/dos_time.h"
 #include "tape_run.h"
 
@@ -152,10 +153,17 @@ SetResult write_file_set(char drive, TapeAction action, std::int16_t type, const
     result.written = static_cast<int>(copies.size());
     result.bytes = result.set.bytes;
 
+    // A permanent copy archives the file; a checkpoint or an export does not.
+    if (action == TapeAction::save) {
+        for (const Candidate* c : taken) mark_archived(c->dos_path, c->stat.size, c->stat.packed, written);
+    }
     if (action == TapeAction::migrate) {
         for (const Candidate* c : taken) {
             std::string why;
-            if (leave_phantom(*c, &why)) continue;
+            if (leave_phantom(*c, &why)) {
+                mark_archived(c->dos_path, 0, (c->stat.packed & ~0x1Fu) | 31u, written);
+                continue;
+            }
             // The catalog must not call a whole file migrated.
             clear_migrated(c->dir.c_str(), c->name.c_str());
             log_failure(progress, "Migrate " + c->dos_path + ": " + why);
