@@ -21,6 +21,13 @@
 # ovxcat check passes on the catalogs after each step. A failing check prints
 # the screen it looked at.
 set -u
+# Started as root, the round is gone as an ordinary user (nobody): a user
+# meets what root never does, such as a read-only file that refuses its
+# owner's attribute writes.
+if [ "$(id -u)" = 0 ] && [ -z "${OVX_ROUND_AS_USER:-}" ] && command -v setpriv >/dev/null 2>&1; then
+    exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+        env OVX_ROUND_AS_USER=1 HOME="${TMPDIR:-/tmp}" bash "$0" "$@"
+fi
 build="${OVX_BUILD:?OVX_BUILD names the build directory}"
 source "$(dirname "$0")/../shell_test.sh"
 
