@@ -50,7 +50,8 @@ OVX_KEYS="$work/keys.\$n" OVX_SCREEN="$work/screen.\$n" exec "$build/ovxmenu" "\
 MENU
 chmod +x "$work/menu"
 
-# round NAME FIRST AGAIN: ovxshell in C:\WORK; the program's first start types
+# round NAME FIRST AGAIN: ovxshell in C:\WORK (C:$from when from is set,
+# "." for the root); the program's first start types
 # FIRST (which hands an engine line back), the second AGAIN (which quits).
 # Enter answers ovxshell's question between them. The dumps become NAME.1 and
 # NAME.2, what ovxshell and the engine printed NAME.out.
@@ -60,7 +61,7 @@ round() {
     echo 0 >"$work/starts"
     printf '%s' "$2" >"$work/keys.1"
     printf '%s' "$3" >"$work/keys.2"
-    (cd "$c/WORK" && printf '\n' | "$build/ovxshell" "$work/menu" >"$work/$name.out" 2>&1)
+    (cd "$c/${from:-WORK}" && printf '\n' | "$build/ovxshell" "$work/menu" >"$work/$name.out" 2>&1)
     local code=$?
     for n in 1 2; do cp "$work/screen.$n" "$work/$name.$n" 2>/dev/null || : >"$work/$name.$n"; done
     [ "$code" -eq 0 ] || fail "$name: ovxshell ended with exit code $code: $(cat "$work/$name.out")"
@@ -151,8 +152,12 @@ catalogs_check migrate
 # --- a second version of A.TXT -----------------------------------------------
 printf 'alpha, the second version, longer\n' >"$c/WORK/A.TXT"
 touch -d '1996-07-04 14:20' "$c/WORK/A.TXT"
-round second '<Down><check changed><Space>a<Alt-S>y' '<check back><Down><Enter><check history><Esc>q<Enter>'
-expect "$work/second.1" changed 5 row "                                   ►A       .TXT     m      34  7-04-96  2:20p"
+# Started at the root, the user goes to \WORK: the program comes back there,
+# where DOS kept the current directory between the programs of the session.
+from=. round second '<Down><Down><wait 60><Right><Down><check changed><Space>a<Alt-S>y' \
+    '<check back><Down><Enter><check history><Esc>q<Enter>'
+expect "$work/second.1" changed 5 find "►A       .TXT     m      34  7-04-96  2:20p"
+expect "$work/second.2" back 2 row "    Directory Tree for Drive C:     Files in: \\WORK"
 said second 'ovx2tape: Save: 1 files, 34 bytes in'
 expect "$work/second.2" history 9 row "                                     │►  ( 1)   0 Save     34  7-04-96  2:20p │"
 expect "$work/second.2" history 10 row "                                     │   ( 1)  -1 Save     25  3-01-95 10:00a │"

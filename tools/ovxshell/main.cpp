@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -93,6 +94,25 @@ void run_engine_command()
     std::getline(std::cin, answer);
 }
 
+// The programs this shell runs are one DOS session: a file for their current
+// drive and directory (platform/dos/drives.h), so that the menu program comes
+// back after an engine in the directory the user was in. An inherited session
+// is kept. Returns the file to remove at the end, or empty.
+std::string start_dos_session()
+{
+    const char* inherited = std::getenv(dos_session_variable);
+    if (inherited && *inherited) return "";
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (!dir || !*dir || ::access(dir, W_OK) != 0) dir = std::getenv("TMPDIR");
+    if (!dir || !*dir) dir = "/tmp";
+    std::string name = std::string(dir) + "/ovxshell-session-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return "";
+    ::close(fd);
+    ::setenv(dos_session_variable, name.c_str(), 1);
+    return name;
+}
+
 constexpr char usage_text[] =
     "usage: ovxshell [PROGRAM]\n"
     "       ovxshell --help | --version\n"
@@ -134,9 +154,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ovxshell: %s\n", error.c_str());
         return 1;
     }
+    const std::string session = start_dos_session();
     for (;;) {
         const int code = run_menu_program(program);
-        if (code != engine_command_waiting) return code < 0 ? 1 : code;
+        if (code != engine_command_waiting) {
+            if (!session.empty()) ::unlink(session.c_str());
+            return code < 0 ? 1 : code;
+        }
         run_engine_command();
     }
 }

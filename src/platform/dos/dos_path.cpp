@@ -45,9 +45,13 @@ void dos_set_start(char letter, const std::string& dos_dir) {
     if (dos_split_path(path.c_str(), false, &drive, &parts, &too_long) != 0) return;
     current = drive;
     directories[drive - 'A'] = parts;
+    note_session_directory(join(current, parts));
 }
 
-void set_drive_directory(char letter, const std::vector<std::string>& parts) { directories[letter - 'A'] = parts; }
+void set_drive_directory(char letter, const std::vector<std::string>& parts) {
+    directories[letter - 'A'] = parts;
+    if (letter == current) note_session_directory(join(current, parts));
+}
 
 int dos_split_path(const char* path, bool pattern_last, char* drive, std::vector<std::string>* parts,
                    bool* too_long) {
@@ -172,7 +176,10 @@ int dos_host_path(const char* path, std::string* host) {
 int dos_current_disk() { return current - 'A'; }
 
 int dos_select_disk(int drive) {
-    if (drive >= 0 && drive < 26 && dos_drive(char('A' + drive))) current = char('A' + drive);
+    if (drive >= 0 && drive < 26 && dos_drive(char('A' + drive)) && current != char('A' + drive)) {
+        current = char('A' + drive);
+        note_session_directory(join(current, directories[current - 'A']));
+    }
     return 26;
 }
 

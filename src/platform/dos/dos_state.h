@@ -52,6 +52,12 @@ int resolve_with_retry(const char* path, bool writing, DosPath* out, bool* too_l
 // handler; 0, or -1 with the error number set (7 for a path too long).
 int resolve_runtime(const char* path, bool writing, DosPath* out);
 
+// The DOS session (dos_session_variable): the current drive and directory
+// written as "C:\WORK" at each change, and read back at the start (false
+// when there is no session or it holds no directory).
+void note_session_directory(const std::string& dos_path);
+bool session_directory(std::string* dos_path);
+
 // Sets a drive's current directory from canonical components.
 void set_drive_directory(char letter, const std::vector<std::string>& parts);
 

@@ -146,11 +146,21 @@ int dos_init(std::string* error) {
     const char* env = std::getenv("OVX_DRIVES");
     std::string text = env ? std::string(env) : "C=" + home_directory();
     if (dos_set_drives(text.c_str(), error) != 0) return 1;
+    start_too_long.clear();
+    // Where the session's program before this one left it, when that
+    // directory is still there.
+    std::string left;
+    if (session_directory(&left)) {
+        DosPath p;
+        if (dos_resolve(left.c_str(), &p) == 0 && p.exists && p.is_dir) {
+            dos_set_start(left[0], p.dos);
+            return 0;
+        }
+    }
     // The drive whose root holds the working directory, at the deepest
     // directory on the way that DOS can name; else drive C at its root.
     char cwd[PATH_MAX];
     std::string dir = getcwd(cwd, sizeof cwd) ? cwd : "";
-    start_too_long.clear();
     while (!dir.empty()) {
         std::string start;
         const int r = dos_path_from_host(dir.c_str(), &start);

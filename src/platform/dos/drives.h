@@ -20,9 +20,14 @@ struct DosDrive {
 };
 
 // Reads OVX_DRIVES (or takes the home directory as drive C), then sets the
-// current drive and directories from the process's working directory. 0, or 1
-// with a readable message in *error.
+// current drive and directory where the DOS session left them (below), else
+// from the process's working directory. 0, or 1 with a readable message in
+// *error.
 int dos_init(std::string* error);
+// The variable naming a DOS session's file: the programs that one shell runs
+// share their current drive and directory through it, as DOS keeps them from
+// one program to the next. ovxshell sets it for the programs it starts.
+constexpr const char* dos_session_variable = "OVX_DOS_SESSION";
 // The working directory at dos_init when its path was too long for DOS (128
 // characters or more with the drive), as a DOS path: the start is then the
 // nearest directory above it that DOS can hold. Empty otherwise.
