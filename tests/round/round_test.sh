@@ -9,10 +9,13 @@
 #               journals the file set on the new volume ROUND-001; tar lists
 #               exactly those files and the volume label, and gives them back
 #   migrate     one file: the file list shows "Phantom"
-#   second      a new version of A.TXT saved: two copies in its history
+#   second      a new version of A.TXT saved, from the root: the program
+#               comes back in \WORK; two copies in its history
 #   restore     the three files deleted show as archive-only rows; tagged and
 #               restored with F3 they are back byte for byte, with their dates
 #               and attributes
+#   prompted    Overwrite File PROMPT, two restores in one ovxshell session
+#               answered n, then y, on one standard input
 #   retrieve    the older version of A.TXT tagged in the history window and
 #               retrieved into C:\OLD
 #   whats_next  F2 prints the prediction, F4 then writes exactly the files
@@ -50,22 +53,26 @@ OVX_KEYS="$work/keys.\$n" OVX_SCREEN="$work/screen.\$n" exec "$build/ovxmenu" "\
 MENU
 chmod +x "$work/menu"
 
-# round NAME FIRST AGAIN: ovxshell in C:\WORK (C:$from when from is set,
-# "." for the root); the program's first start types
-# FIRST (which hands an engine line back), the second AGAIN (which quits).
-# Enter answers ovxshell's question between them. The dumps become NAME.1 and
-# NAME.2, what ovxshell and the engine printed NAME.out.
+# round NAME KEYS...: ovxshell in C:\WORK (C:$from when from is set, "." for
+# the root); the program's Nth start types the Nth KEYS, each but the last
+# handing an engine line back, the last quitting. Standard input is $answers
+# (printf %b), else one Enter for each engine run. The dumps become NAME.1,
+# NAME.2 ..., what ovxshell and the engines printed NAME.out.
 round() {
-    local name=$1
+    local name=$1 n=0 input
+    shift
     rm -f "$work"/keys.* "$work"/screen.*
     echo 0 >"$work/starts"
-    printf '%s' "$2" >"$work/keys.1"
-    printf '%s' "$3" >"$work/keys.2"
-    (cd "$c/${from:-WORK}" && printf '\n' | "$build/ovxshell" "$work/menu" >"$work/$name.out" 2>&1)
+    for keys in "$@"; do
+        n=$((n + 1))
+        printf '%s' "$keys" >"$work/keys.$n"
+    done
+    input=${answers:-$(printf '\\n%.0s' $(seq 2 "$n"))}
+    (cd "$c/${from:-WORK}" && printf '%b' "$input" | "$build/ovxshell" "$work/menu" >"$work/$name.out" 2>&1)
     local code=$?
-    for n in 1 2; do cp "$work/screen.$n" "$work/$name.$n" 2>/dev/null || : >"$work/$name.$n"; done
+    for i in $(seq 1 "$n"); do cp "$work/screen.$i" "$work/$name.$i" 2>/dev/null || : >"$work/$name.$i"; done
     [ "$code" -eq 0 ] || fail "$name: ovxshell ended with exit code $code: $(cat "$work/$name.out")"
-    [ "$(cat "$work/starts")" -eq 2 ] || fail "$name: the program was started $(cat "$work/starts") times"
+    [ "$(cat "$work/starts")" -eq "$n" ] || fail "$name: the program was started $(cat "$work/starts") times, not $n"
 }
 
 # The rows of text of check point POINT in a dump, trailing blanks cut.
@@ -188,6 +195,16 @@ for f in A B C; do echo "$f $(stamp "$c/WORK/$f.TXT" 2>&1)"; done >"$work/stamps
 cmp -s "$work/stamps" "$work/stamps.after" ||
     fail "restore: times, permissions, sizes $(cat "$work/stamps.after"), expected $(cat "$work/stamps")"
 catalogs_check restore
+
+# --- Overwrite File: PROMPT, the answers of two runs on one standard input --
+# Each engine takes its own line and leaves the rest to ovxshell and the next.
+answers='n\n\ny\n\n' round prompted '<Down><Space><F3>y' '<Down><Space><F3>y' '<check back>q<Enter>'
+[ "$(grep -c 'C:\\WORK\\A.TXT is on the disk .*; replace it with the copy of' "$work/prompted.out")" -eq 2 ] ||
+    fail "prompted: not two questions for A.TXT: $(cat "$work/prompted.out")"
+[ "$(grep -c 'ovx2disk: Restore: 1 files, 34 bytes' "$work/prompted.out")" -eq 1 ] ||
+    fail "prompted: the second answer (y) did not restore A.TXT: $(cat "$work/prompted.out")"
+cmp -s "$work/kept/A.TXT" "$c/WORK/A.TXT" || fail "prompted: A.TXT changed"
+catalogs_check prompted
 
 # --- retrieve the older version --------------------------------------------
 round retrieve '<Down><Enter><Down><Space><check version><Esc>ar<Enter><check prompt>C:\OLD<check typed><Enter>' \

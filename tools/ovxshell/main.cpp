@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <string>
 
 #include "catalog/catalog.h"
 #include "engine_run.h"
+#include "engines/common/answer_line.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 #include "shell/messages.h"
@@ -91,7 +91,7 @@ void run_engine_command()
     std::printf("ovxshell: press Enter to start ovxmenu again.\n");
     std::fflush(stdout);
     std::string answer;
-    std::getline(std::cin, answer);
+    read_answer_line(&answer);
 }
 
 // The programs this shell runs are one DOS session: a file for their current

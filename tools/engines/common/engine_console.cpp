@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
+
+#include "engines/common/answer_line.h"
 
 bool ask_yes_no(const std::string& question, bool assume_yes) {
     std::fputs(question.c_str(), stdout);
@@ -17,7 +18,7 @@ bool ask_yes_no(const std::string& question, bool assume_yes) {
     }
     std::fflush(stdout);
     std::string answer;
-    if (!std::getline(std::cin, answer)) {
+    if (!read_answer_line(&answer)) {
         std::fputs("\n", stdout);
         return false;
     }
@@ -34,11 +35,10 @@ bool read_secret(const std::string& prompt, std::string* out) {
         quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    const bool got = static_cast<bool>(std::getline(std::cin, *out));
+    const bool got = read_answer_line(out);
     if (terminal) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::fputs("\n", stdout);
     }
-    if (got && !out->empty() && out->back() == '\r') out->pop_back();
     return got;
 }
