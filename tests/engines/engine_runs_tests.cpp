@@ -240,6 +240,39 @@ TEST_F(EngineRun, MigrateLeavesAPhantomOnlyForTheFilesItCopied) {
     expect_sound();
 }
 
+TEST_F(EngineRun, OnlyASaveOrAMigrationMarksItsFilesArchived) {
+    // The switch, the file, whether it is "modified since it was last
+    // archived" afterwards.
+    const struct {
+        const char* action;
+        const char* path;
+        bool archive;
+    } cases[] = {
+        {"/sc", "\\DOCS\\A.TXT", true},
+        {"/sx", "\\DOCS\\A.TXT", true},
+        {"/ss", "\\DOCS\\B.TXT", false},  // read-only, and stays so
+        {"/ss", "\\DOCS\\A.TXT", false},
+        {"/sm", "\\D.TXT", false},          // its phantom
+    };
+    for (const auto& c : cases) {
+        commands({c.path});
+        Outcome r = tape(std::string(c.action) + " C: '/cC:\\OVX\\COMMANDS'");
+        ASSERT_EQ(r.status, 0) << c.action << " " << c.path << ": " << r.out;
+        const DosStat st = stat_of((std::string("C:") + c.path).c_str());
+        EXPECT_EQ((st.attributes & DA_ARCHIVE) != 0, c.archive) << c.action << " " << c.path;
+    }
+    EXPECT_NE(stat_of("C:\\DOCS\\B.TXT").attributes & DA_READONLY, 0);
+    EXPECT_TRUE(is_phantom(stat_of("C:\\D.TXT").size, stat_of("C:\\D.TXT").packed));
+    HostDosInfo info;
+    ASSERT_EQ(host_dos_info(host("DOCS/B.TXT").c_str(), &info), 0);
+    EXPECT_TRUE(info.has_archived);
+    // Changed after its save, the file is modified again.
+    close_catalog();
+    std::ofstream(host("DOCS/A.TXT"), std::ios::app) << "more";
+    EXPECT_NE(stat_of("C:\\DOCS\\A.TXT").attributes & DA_ARCHIVE, 0);
+    expect_sound();
+}
+
 TEST_F(EngineRun, WithoutLeavePhantomAMigratedFileIsRemoved) {
     configure([](ConfigRecord& c) { c.leave_phantom = 'n'; });
     commands({"\\DOCS\\B.TXT"});  // read-only, so its attribute is lifted to remove it
