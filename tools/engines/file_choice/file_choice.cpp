@@ -55,6 +55,7 @@ bool is_due(TapeAction action, const Candidate& c, const FileRecord* record) {
 // The files of one directory, then its subdirectories.
 void walk(char drive, const std::string& dir, TapeAction action, std::vector<Candidate>* out) {
     std::vector<std::string> subdirs;
+    const bool catalogs = is_catalog_directory(drive, dir.c_str());
     rule_context(dir.c_str());
     std::uint8_t entry[FIND_RECORD_SIZE];
     const std::string pattern = drive_path(drive, path_in_dir(dir, "*.*"));
@@ -66,6 +67,7 @@ void walk(char drive, const std::string& dir, TapeAction action, std::vector<Can
             subdirs.push_back(path_in_dir(dir, e.name));
             continue;
         }
+        if (catalogs) continue;
         Candidate c;
         c.dir = dir;
         c.name = e.name;
@@ -119,6 +121,10 @@ void tagged_files(char drive, const std::vector<CommandEntry>& entries, TapeActi
             continue;
         }
         if (!seen.insert(c.dos_path).second) continue;
+        if (is_catalog_directory(drive, c.dir.c_str())) {
+            refuse("a file of the catalog directory, which changes while the engines run");
+            continue;
+        }
         if (dos_stat(c.dos_path.c_str(), &c.stat) != 0) {
             refuse("the file is gone");
             continue;
