@@ -123,8 +123,8 @@ TEST_F(SameBytesTest, TheSameWorkLeavesTheSameBytesAsBefore) {
         Digests expected;
     };
     const Case cases[] = {
-        {"unshared", ISAM_PERMANENT, {0, 0, 0}},
-        {"shared", ISAM_PERMANENT | ISAM_SHARED, {0, 0, 0}},
+        {"unshared", ISAM_PERMANENT, {0x3adf852d2c0c88e0ull, 0x9100615bf19c2f96ull, 0x41c8257f40930e00ull}},
+        {"shared", ISAM_PERMANENT | ISAM_SHARED, {0x136752d6b126752dull, 0xa9b01ded1f5d007full, 0x329ab9c8be95be39ull}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,9 +132,6 @@ TEST_F(SameBytesTest, TheSameWorkLeavesTheSameBytesAsBefore) {
         const std::string dir = path(c.name);
         work(dir, c.mode, &got);
         for (const char* file : {"/s.dat", "/s.idx", "/s.var"}) EXPECT_TRUE(faults(dir + file).empty()) << file;
-        std::printf("%s: 0x%016llxull, 0x%016llxull, 0x%016llxull\n", c.name,
-                    static_cast<unsigned long long>(got.data), static_cast<unsigned long long>(got.index),
-                    static_cast<unsigned long long>(got.vars));
         EXPECT_EQ(got.data, c.expected.data);
         EXPECT_EQ(got.index, c.expected.index);
         EXPECT_EQ(got.vars, c.expected.vars);
