@@ -10,6 +10,7 @@ struct FileMap {
     int fd = -1;
     std::uint8_t* base = nullptr;   // the shared mapping: what every program sees
     std::uint64_t size = 0;
+    std::uint64_t host_size = 0;    // the host file's size: beyond `size` only while held ahead (map_grow)
     bool writable = false;
     bool locks = true;              // the file system takes byte-range locks
     std::uint64_t device = 0, inode = 0;   // the order locks are taken in
@@ -25,9 +26,17 @@ enum class MapOpen { existing, create };
 int map_open(FileMap* m, const char* path, MapOpen how, bool shared);
 // Opens read-only, without locks, for the walker and the checker.
 int map_open_readonly(FileMap* m, const char* path);
-// Makes the file at least new_size bytes long; 0 or the host errno.
+// Makes the file at least new_size bytes long; 0 or the host errno. The host
+// file grows ahead of `size` in large stretches of allocated blocks, so that a
+// file that grows by small steps gets few, long extents and costs one host
+// call per stretch; map_release_reserve cuts it back to `size`.
 int map_grow(FileMap* m, std::uint64_t new_size);
-// Puts everything written through the mapping on disk; 0 or the host errno.
+// The host file cut back to `size`: before a file is put on disk as a whole
+// (the commit of a write, the close of an opening) and before its lock goes.
+// 0 or the host errno.
+int map_release_reserve(FileMap* m);
+// Puts everything written through the mapping on disk, the file cut back to
+// `size` first; 0 or the host errno.
 int map_sync(FileMap* m);
 void map_close(FileMap* m);
 // The file's size as the host has it now (another program may have grown it).
