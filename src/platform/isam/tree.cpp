@@ -108,7 +108,27 @@ void descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
 
 namespace {
 
-constexpr int read_ahead = 4;   // entries
+constexpr int read_ahead = 8;   // entries
+
+void prefetch_node(const Tree& t, IsamPos pos) {
+    if (pos != 0 && std::uint64_t{pos} + isam_node_size <= t.c->map.size)
+        for (int line = 0; line < isam_node_size; line += 64) __builtin_prefetch(t.c->base + pos + line);
+}
+
+// The position of entry i (from the end when negative) of the leaf at pos,
+// for read-ahead only: 0 when the node does not look like a leaf of this key
+// (a fault is found by the walk that reaches it, not by the read-ahead).
+IsamPos peek_position(const Tree& t, IsamPos pos, int i) {
+    if (pos == 0 || std::uint64_t{pos} + isam_node_size > t.c->map.size) return 0;
+    NodeRef n;
+    n.pos = pos;
+    n.p = t.c->base + pos;
+    n.h = decode_node(n.p);
+    if (n.h.leaf != 1 || n.h.bytes_used != n.h.count * t.entry_size(true) || n.h.bytes_used > t.shape.leaf_byte_limit)
+        return 0;
+    if (i < 0) i += n.h.count;
+    return i >= 0 && i < n.h.count ? entry_position(t, n, i) : 0;
+}
 
 TreeHit hit_at(const Tree& t, const NodeRef& n, int i, std::uint8_t* out) {
     if (out) std::memcpy(out, entry_key(t, n, i), static_cast<std::size_t>(t.k()));
@@ -168,8 +188,14 @@ TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bo
         int i = hit.index + (forward ? 1 : -1);
         if (i >= 0 && i < n.h.count) {
             TreeHit h = hit_at(t, n, i, out);
+            const IsamPos beside = forward ? n.h.right : n.h.left;
+            // Entering a leaf: its neighbour is fetched while this one is read.
+            if (i == (forward ? 1 : n.h.count - 2)) prefetch_node(t, beside);
             int a = i + (forward ? read_ahead : -read_ahead);
-            if (a >= 0 && a < n.h.count) h.ahead = entry_position(t, n, a);
+            if (a >= 0 && a < n.h.count)
+                h.ahead = entry_position(t, n, a);
+            else
+                h.ahead = peek_position(t, beside, forward ? a - n.h.count : a);
             return h;
         }
         next = scan_from(t, forward ? n.h.right : n.h.left, forward, out);
