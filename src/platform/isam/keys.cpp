@@ -64,7 +64,7 @@ IsamPos step(int keyno, bool forward, void* out) {
         std::uint8_t got[isam_max_key];
         TreeHit from{1, s->cursor.leaf, s->cursor.index};
         TreeHit hit = tree_step(t, from, s->cursor.key, forward, got);
-        if (hit.ahead != 0) prefetch_records(hit.ahead);
+        prefetch_records(hit.ahead, hit.pos);
         return found(*s, t, hit, got, out);
     });
 }
