@@ -136,8 +136,20 @@ void map_drop_view(std::uint8_t* view) {
     if (view) munmap(view, map_reserve);
 }
 
-void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to) {
+std::uint64_t map_page_size() {
     static const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+bool map_share_view_from(const FileMap* m, std::uint8_t* view, std::uint64_t from, bool shared) {
+    if (!view || from >= map_reserve) return true;
+    int flags = MAP_FIXED | (shared ? MAP_SHARED : MAP_PRIVATE | MAP_NORESERVE);
+    void* p = mmap(view + from, map_reserve - from, PROT_READ | PROT_WRITE, flags, m->fd, static_cast<off_t>(from));
+    return p != MAP_FAILED;
+}
+
+void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to) {
+    const std::uint64_t page = map_page_size();
     std::uint64_t first = from / page * page, last = (to + page - 1) / page * page;
     if (view && last > first) madvise(view + first, last - first, MADV_DONTNEED);
 }

@@ -48,6 +48,11 @@ int map_truncate(FileMap* m, std::uint64_t size);
 // writes stay in this process. nullptr when the host refuses.
 std::uint8_t* map_private_view(const FileMap* m);
 void map_drop_view(std::uint8_t* view);
+// The view from byte `from` (a multiple of the page size) on shows the file
+// itself (shared = true: writes there reach the file at once), or is private
+// again; false when the host refuses (the view must then be dropped).
+bool map_share_view_from(const FileMap* m, std::uint8_t* view, std::uint64_t from, bool shared);
+std::uint64_t map_page_size();
 // The pages of bytes [from, to) of a view go back to what the file holds.
 void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to);
 

@@ -72,6 +72,15 @@ namespace {
 // The view's pages that the write changed go back to what the file holds;
 // the kit reads and writes the file's mapping again.
 void leave_view(FileWrite& f) {
+    Container& c = *f.c;
+    if (f.shared_from != ~std::uint64_t{0} && !map_share_view_from(&c.map, f.view, f.shared_from, false)) {
+        // The view cannot be made private again: the next write makes a new one.
+        map_drop_view(c.view);
+        c.view = f.view = nullptr;
+        c.base = c.map.base;
+        return;
+    }
+    f.shared_from = ~std::uint64_t{0};
     std::vector<std::uint32_t> units = f.units;
     std::sort(units.begin(), units.end());
     for (std::size_t i = 0; i < units.size();) {
@@ -145,7 +154,7 @@ int begin(std::vector<Container*> cs, bool implicit) {
             delete w;
             return write_failure(EACCES, *c);
         }
-        w->files.push_back(FileWrite{c, nullptr, 0, {}, {}, false, false, false});
+        w->files.push_back(FileWrite{c, nullptr, 0, {}, {}, false, false, false, ~std::uint64_t{0}});
     }
     if (int r = lock_all(*w)) {
         delete w;
@@ -165,6 +174,20 @@ int begin(std::vector<Container*> cs, bool implicit) {
             return r;
         }
         f.size_before = c.map.size;
+        const std::uint64_t page = map_page_size();
+        const std::uint64_t from = (f.size_before + page - 1) / page * page;
+        if (map_share_view_from(&c.map, f.view, from, true)) {
+            f.shared_from = from;
+        } else if (!map_share_view_from(&c.map, f.view, from, false)) {
+            r = write_failure(errno, c);
+            map_drop_view(c.view);
+            c.view = f.view = nullptr;
+        }
+        if (r != 0) {
+            undo(*w);
+            delete w;
+            return r;
+        }
         c.base = f.view;
     }
     current = w;
