@@ -1,7 +1,8 @@
 // Growing a container: every new record, space or node is carved from the
-// logical end; the physical end runs ahead by the growth step. The new size
-// is on the host file at once (the file's blocks are allocated before use), so
-// the close and reopen that commits it on other systems is not needed here.
+// logical end; the physical end runs ahead by the growth step. The host file
+// covers the new size at once (its blocks allocated before use, in stretches
+// ahead of the end that every sync cuts back, file_map.h), so the close and
+// reopen that commits the size on other systems is not needed here.
 #include <cerrno>
 
 #include "platform/isam/kit.h"
