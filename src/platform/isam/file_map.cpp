@@ -60,7 +60,7 @@ int map_open_readonly(FileMap* m, const char* path) {
 
 namespace {
 
-// How far ahead of the file's end the host file grows: an eighth of the
+// How far ahead of the file's end the host file may grow: an eighth of the
 // file, at least 64 KiB and at most 8 MiB.
 std::uint64_t reserve_ahead(std::uint64_t size) {
     return std::min<std::uint64_t>(std::max<std::uint64_t>(size / 8, 64 << 10), 8 << 20);
@@ -72,11 +72,13 @@ int map_grow(FileMap* m, std::uint64_t new_size) {
     if (new_size <= m->size) return 0;
     if (new_size > map_reserve) return EFBIG;
     if (new_size <= m->host_size) {
+        m->grown += new_size - m->size;
         m->size = new_size;
         return 0;
     }
     const std::uint64_t from = std::max(m->size, m->host_size);
-    std::uint64_t to = std::min(std::max(new_size, m->size + reserve_ahead(m->size)), map_reserve);
+    const std::uint64_t ahead = std::min(m->grown, reserve_ahead(m->size));
+    std::uint64_t to = std::min(new_size + ahead, map_reserve);
     int r = posix_fallocate(m->fd, static_cast<off_t>(from), static_cast<off_t>(to - from));
     if (r != 0 && to > new_size) {   // no room ahead: only what was asked for
         to = new_size;
@@ -90,12 +92,14 @@ int map_grow(FileMap* m, std::uint64_t new_size) {
         }
         return r;
     }
+    m->grown += new_size - m->size;
     m->host_size = to;
     m->size = new_size;
     return 0;
 }
 
 int map_release_reserve(FileMap* m) {
+    m->grown = 0;
     if (m->host_size <= m->size || !m->writable) return 0;
     if (ftruncate(m->fd, static_cast<off_t>(m->size)) != 0) return errno;
     m->host_size = m->size;
@@ -124,6 +128,7 @@ int map_refresh_size(FileMap* m) {
 int map_truncate(FileMap* m, std::uint64_t size) {
     if (ftruncate(m->fd, static_cast<off_t>(size)) != 0) return errno;
     m->size = m->host_size = size;
+    m->grown = 0;
     return 0;
 }
 

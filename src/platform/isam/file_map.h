@@ -11,6 +11,7 @@ struct FileMap {
     std::uint8_t* base = nullptr;   // the shared mapping: what every program sees
     std::uint64_t size = 0;
     std::uint64_t host_size = 0;    // the host file's size: beyond `size` only while held ahead (map_grow)
+    std::uint64_t grown = 0;        // bytes the file grew by since it was last cut back to `size`
     bool writable = false;
     bool locks = true;              // the file system takes byte-range locks
     std::uint64_t device = 0, inode = 0;   // the order locks are taken in
@@ -26,10 +27,13 @@ enum class MapOpen { existing, create };
 int map_open(FileMap* m, const char* path, MapOpen how, bool shared);
 // Opens read-only, without locks, for the walker and the checker.
 int map_open_readonly(FileMap* m, const char* path);
-// Makes the file at least new_size bytes long; 0 or the host errno. The host
-// file grows ahead of `size` in large stretches of allocated blocks, so that a
-// file that grows by small steps gets few, long extents and costs one host
-// call per stretch; map_release_reserve cuts it back to `size`.
+// Makes the file at least new_size bytes long; 0 or the host errno. A file
+// that keeps growing between syncs grows ahead of `size` by as much as it grew
+// since the last one (up to an eighth of its size, at most 8 MiB), so that
+// growth by small steps costs few host calls and leaves few, long extents;
+// the first growth after a sync takes only what it needs, so that a write of
+// a few bytes changes the host file no more than it must.
+// map_release_reserve cuts the host file back to `size`.
 int map_grow(FileMap* m, std::uint64_t new_size);
 // The host file cut back to `size`: before a file is put on disk as a whole
 // (the commit of a write, the close of an opening) and before its lock goes.

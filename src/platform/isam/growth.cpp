@@ -46,6 +46,10 @@ int carve(Container& c, std::uint32_t size, IsamPos* pos) {
     std::uint64_t new_le = start + size - 1;
     if (new_le > max_end) return ISAM_TOO_BIG;
     if (!c.map.writable) return write_failure(EACCES, c);
+    // Growing the file (the only way a write reaches past the file's old end):
+    // from there on the write's view is the file itself.
+    if (new_le > h.physical_end || new_le >= c.map.size)
+        if (int r = share_growth(c)) return r;
     if (new_le > h.physical_end && !grow_by_step(c, size, new_le)) {
         if (int r = map_grow(&c.map, new_le + 1)) return write_failure(r, c);
         h.physical_end = static_cast<std::uint32_t>(new_le);

@@ -166,6 +166,12 @@ void mark_fault_damage();
 // Notes why a write failed (host errno) in which file; returns 37.
 int write_failure(int host_errno, const Container& c);
 
+// Before a write of a shared opening grows its file, and before it writes a
+// byte past the file's old end: the write's view shows the file itself from
+// the first page boundary there on (any byte written there before would be
+// lost). 0 or 37.
+int share_growth(Container& c);
+
 // Carves `size` bytes from the logical end, growing the file by its growth
 // step; *pos is the new item's position. 0, 39 (over 32 bits) or 37 (why in
 // write_failure).
