@@ -42,11 +42,12 @@ struct Sink {
     std::vector<char> buffers[copy_buffers];
     std::uint64_t tickets[copy_buffers] = {};
     int next_buffer = 0;
-    std::unique_ptr<Sha256Pipeline> sha;
     // The first checksum that could not be written over its place-holder.
     std::mutex patch_mutex;
     std::string patch_failure;
     int patch_errno = 0;
+    // Last, so it is gone (its queue done) before what its jobs use.
+    std::unique_ptr<Sha256Pipeline> sha;
 };
 
 // The checksums written behind the copying are all on the volume (or the
