@@ -70,7 +70,8 @@ void BM_Ovx2tapeSaveTree(benchmark::State& state) {
         out = output_of("cd " + w.root + "/ws/c && OVX_DRIVES='" + w.drives + "' OVX_TAPES=" + w.root +
                         "/tapes " + OVX_BUILD_DIR + "/ovx2tape // /fs C: --quiet && sync");
     }
-    if (out.find("Save: 10004 files") == std::string::npos)  // the tree and the fixture's four state.SkipWithError(out.c_str());
+    // The tree and the fixture's four.
+    if (out.find("Save: 10004 files") == std::string::npos) state.SkipWithError(out.c_str());
     state.SetBytesProcessed(state.iterations() * std::int64_t(tree_files) * file_size);
 }
 BENCHMARK(BM_Ovx2tapeSaveTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -3,6 +3,11 @@ include(GNUInstallDirs)
 
 function(ovx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O3 (Release) warns of an overlapping memcpy inside
+  # std::string's operator+ where there is none (its bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict>)
+  endif()
 endfunction()
 
 # A program: the warnings, and the version it prints for --version.

@@ -31,6 +31,11 @@ constexpr int catalog_path_size = 40;
 const char* catalog_path(const char* name);
 const char* history_path(const char* name);
 const char* last_catalog_path();
+// Whether dir ("\OVX", no drive letter) of the drive is where the catalogs
+// live: the catalog directory, or the "\OVX" that holds a drive's Archive
+// History. The engines neither archive these files, which change while they
+// run, nor restore over them.
+bool is_catalog_directory(char drive, const char* dir);
 
 // ---- Start-up and opening ----
 // Locates catalog_dir (the "\OVX" of the current drive, else along PATH),

@@ -1,5 +1,6 @@
 #include "catalog/catalog_state.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,21 @@ const char* build_path(const char* prefix, const char* name) {
 }  // namespace
 
 CatalogState& catalog_state() { return state; }
+
+bool is_catalog_directory(char drive, const char* dir)
+{
+    auto same = [](const char* a, const char* b) {
+        for (; *a && *b; ++a, ++b)
+            if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+                return false;
+        return *a == *b;
+    };
+    if (same(dir, "\\OVX")) return true;
+    const char* home = state.dir;
+    return home[0] != '\0' && home[1] == ':' &&
+           std::toupper(static_cast<unsigned char>(home[0])) == std::toupper(static_cast<unsigned char>(drive)) &&
+           same(dir, home + 2);
+}
 
 const char* catalog_dir() { return state.dir; }
 char archive_drive() { return state.drive; }

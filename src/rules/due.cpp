@@ -118,9 +118,24 @@ bool save_due(const char* name, const FileRecord* record, const DueFile& file) {
     return value_due(rule->save, s);
 }
 
-std::uint64_t migration_due(const char* name, const char* path, const FileRecord& record) {
+MigrationDueVerdict migration_due_verdict(const char* name, const char* path, const FileRecord& record,
+                                          int save_copies) {
+    MigrationDueVerdict v;
     const int state = file_state_value(record);
-    if (state == file_state_excluded || state == file_state_migrated) return 0;
-    if (record.save_copies < context.save_copies) return 0;
-    return migration_candidate(name, path, record);
+    if (state == file_state_excluded) {
+        v.reason = MigrationDueReason::excluded;
+    } else if (state == file_state_migrated) {
+        v.reason = MigrationDueReason::migrated;
+    } else if (record.save_copies < save_copies) {
+        v.reason = MigrationDueReason::too_few_saves;
+    } else {
+        v.migration = migration_verdict(name, path, record);
+        v.bytes = v.migration.bytes;
+        v.reason = v.bytes != 0 ? MigrationDueReason::due : MigrationDueReason::rule;
+    }
+    return v;
+}
+
+std::uint64_t migration_due(const char* name, const char* path, const FileRecord& record) {
+    return migration_due_verdict(name, path, record, context.save_copies).bytes;
 }

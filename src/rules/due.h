@@ -16,14 +16,14 @@
 // kind. For a save: the version on disk has fewer save copies than the
 // configuration's "Save Copies:", and none on the volume being written. A
 // migrated file, a phantom and a file that is no regular file are never
-// due for a copy. Migration is migration_candidate's, after the checks of
-// the Eligible tagging (not kept out, not migrated, enough save copies).
+// due for a copy. Migration is migration_due_verdict's.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "catalog/history_records.h"
+#include "rules/migration.h"
 
 struct DueContext {
     std::int32_t now = 0;       // time value the periods are measured against
@@ -46,8 +46,27 @@ struct DueFile {
 // the file.
 bool checkpoint_due(const char* name, const FileRecord* record, const DueFile& file);
 bool save_due(const char* name, const FileRecord* record, const DueFile& file);
-// The bytes the file frees by migrating, 0 when it is not due. path is its
-// full path from the root without a drive letter.
+// The migration criterion, in the order it asks: the file record's state,
+// its save copies against save_copies (the configuration's "Save Copies:"),
+// then the rule's own criteria (migration_verdict). path is the file's full
+// path from the root without a drive letter. The engines ask it through
+// migration_due; the Eligible tagging asks it after the file list's filters
+// (tagging/tagging.h), and the rules editor shows its reasons.
+enum class MigrationDueReason {
+    due,            // bytes is what migrating frees
+    excluded,       // state: kept out of migration
+    migrated,       // state: already migrated
+    too_few_saves,  // fewer save copies than "Save Copies:" asks for
+    rule,           // the rule's criteria say no (see migration)
+};
+struct MigrationDueVerdict {
+    MigrationDueReason reason = MigrationDueReason::rule;
+    MigrationVerdict migration;  // set when the rule's criteria were asked
+    std::uint64_t bytes = 0;     // 0 unless due
+};
+MigrationDueVerdict migration_due_verdict(const char* name, const char* path, const FileRecord& record,
+                                          int save_copies);
+// Its bytes under the due context's "Save Copies:": 0 when not due.
 std::uint64_t migration_due(const char* name, const char* path, const FileRecord& record);
 
 // Whether a file asked for by name may be copied for the action under the

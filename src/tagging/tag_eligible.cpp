@@ -6,6 +6,7 @@
 #include "catalog/catalog.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
+#include "rules/due.h"
 #include "rules/migration.h"
 #include "rules/rule_lookup.h"
 #include "rules/starname.h"
@@ -37,22 +38,25 @@ bool load_directory(int line, char* path, std::uint16_t* dir)
 EligibleVerdict eligible_verdict(const char* dir_path, const char* name, const FileRecord& record)
 {
     EligibleVerdict v;
-    const int state = file_state_value(record);
-    if (starname_match(starname_filter(), name) != 0)
+    if (starname_match(starname_filter(), name) != 0) {
         v.reason = EligibleReason::name_filtered;
-    else if (filter_on() && !time_in_range(record.last_save))
-        v.reason = EligibleReason::date_filtered;
-    else if (state == file_state_excluded)
-        v.reason = EligibleReason::excluded;
-    else if (state == file_state_migrated)
-        v.reason = EligibleReason::migrated;
-    else if (record.save_copies < config_record().save_copies)
-        v.reason = EligibleReason::too_few_saves;
-    else {
-        v.migration = migration_verdict(name, file_path(dir_path, name).c_str(), record);
-        v.bytes = v.migration.bytes;
-        v.reason = v.bytes != 0 ? EligibleReason::eligible : EligibleReason::migration;
+        return v;
     }
+    if (filter_on() && !time_in_range(record.last_save)) {
+        v.reason = EligibleReason::date_filtered;
+        return v;
+    }
+    const MigrationDueVerdict due =
+        migration_due_verdict(name, file_path(dir_path, name).c_str(), record, config_record().save_copies);
+    switch (due.reason) {
+    case MigrationDueReason::due: v.reason = EligibleReason::eligible; break;
+    case MigrationDueReason::excluded: v.reason = EligibleReason::excluded; break;
+    case MigrationDueReason::migrated: v.reason = EligibleReason::migrated; break;
+    case MigrationDueReason::too_few_saves: v.reason = EligibleReason::too_few_saves; break;
+    case MigrationDueReason::rule: v.reason = EligibleReason::migration; break;
+    }
+    v.migration = due.migration;
+    v.bytes = due.bytes;
     return v;
 }
 

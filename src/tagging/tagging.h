@@ -42,9 +42,10 @@ bool tag_eligible(int line);
 void untag_eligible(int line);
 
 // Why Eligible takes a file of a directory or leaves it, in the order it
-// asks: the file list's filters, the file record's state bits, its save
-// copies against the configuration's "Save Copies:", then the migration
-// criteria of its rule (rules/migration.h).
+// asks: the file list's filters, then the migration criterion the engines
+// use (rules/due.h, migration_due_verdict: the file record's state bits, its
+// save copies against the configuration's "Save Copies:", the criteria of
+// its rule).
 enum class EligibleReason {
     eligible,
     name_filtered,   // the starname filter leaves it out

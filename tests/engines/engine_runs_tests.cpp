@@ -203,13 +203,11 @@ TEST_F(EngineRun, CheckpointThenSavesGiveTheHistoryCasesChains) {
     ASSERT_TRUE(read_file_set(3, &ckpt));
     EXPECT_EQ(ckpt.type, 4);
     EXPECT_STREQ(ckpt.name, "CKPT0003");
-    // The checkpoint took every file the rules make due, and not the one kept out.
+    // The checkpoint took every file the rules make due, and neither the one
+    // kept out nor the catalogs, which change while it runs.
     std::vector<std::string> second = members("ARCH1-002");
     EXPECT_EQ(std::set<std::string>(second.begin() + 1, second.end()),
-              (std::set<std::string>{"C/DOCS/A.TXT", "C/DOCS/B.TXT", "C/DOCS/OLD/C.TXT", "C/D.TXT",
-                                     "C/OVX/ASDB.RVK", "C/OVX/ASNX.RVK", "C/OVX/AVFC.RVK", "C/OVX/AVFH.RVK",
-                                     "C/OVX/AVFS.RVK", "C/OVX/AVFT.RVK", "C/OVX/AVNX.RVK", "C/OVX/AVPA.RVK",
-                                     "C/OVX/OVXLOCK"}));
+              (std::set<std::string>{"C/DOCS/A.TXT", "C/DOCS/B.TXT", "C/DOCS/OLD/C.TXT", "C/D.TXT"}));
     expect_sound();
 }
 

@@ -50,21 +50,20 @@ check() {
 }
 
 # run_killed SWITCHES: the engine killed after a random moment of up to
-# 0.25 s (a whole save of the tree takes about that long).
+# $within ms (a whole save of the tree takes about 250).
+within=250
 run_killed() {
     (cd "$c" && exec "$build/ovx2tape" // "$@" --quiet >/dev/null 2>&1) &
     local pid=$!
-    sleep "0.$(printf '%03d' $((RANDOM % 250)))"
+    sleep "0.$(printf '%03d' $((RANDOM % within)))"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
 }
 
-# The library's first volume is labelled and mounted by a run that ends.
-printf '\\D.TXT\r\n' >"$c/OVX/COMMANDS"
-(cd "$c" && "$build/ovx2tape" // /ss C: '/cC:\OVX\COMMANDS' --quiet >"$work/out" 2>&1) ||
-    fail "the first save: $(cat "$work/out")"
-
+# The library starts empty: the first kill lands early, often while volume
+# one is labelled and mounted.
 for k in $(seq 1 "$kills"); do
+    if [ "$k" -eq 1 ]; then within=40; else within=250; fi
     if [ $((k % 2)) -eq 0 ]; then
         # Half of the files asked to migrate: the other half stay whole.
         sed -n '1~2p' "$work/list" >"$c/OVX/COMMANDS"

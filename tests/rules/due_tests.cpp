@@ -1,5 +1,5 @@
-// The checkpoint and save criteria of the governing rule, and migration as
-// the Eligible tagging decides it.
+// The checkpoint and save criteria of the governing rule, and the migration
+// criterion the engines and the Eligible tagging share.
 #include <string>
 
 #include "catalog/rule_record.h"
@@ -111,6 +111,31 @@ TEST_F(Due, MigrationNeedsTheSaveCopiesAndAFileNotKeptOut) {
     r.save_copies = 2;
     r.state = file_state_excluded;
     EXPECT_EQ(migration_due("ALWAYS.TXT", "\\D\\ALWAYS.TXT", r), 0u);
+
+    // The reasons, in the order the criterion asks, as Eligible and the
+    // rules editor show them; "Save Copies:" comes from the caller.
+    const struct {
+        std::uint8_t state;
+        std::int16_t save_copies;
+        int asked;
+        MigrationDueReason reason;
+    } cases[] = {
+        {file_state_excluded, 0, 2, MigrationDueReason::excluded},
+        {file_state_migrated, 5, 2, MigrationDueReason::migrated},
+        {0, 1, 2, MigrationDueReason::too_few_saves},
+        {0, 1, 1, MigrationDueReason::rule},  // the rule says Never
+    };
+    for (const auto& c : cases) {
+        FileRecord f;
+        f.state = c.state;
+        f.save_copies = c.save_copies;
+        const MigrationDueVerdict v = migration_due_verdict("ALWAYS.TXT", "\\D\\ALWAYS.TXT", f, c.asked);
+        EXPECT_EQ(v.reason, c.reason) << int(c.state) << " " << c.save_copies;
+        EXPECT_EQ(v.bytes, 0u);
+        if (c.reason == MigrationDueReason::rule) {
+            EXPECT_EQ(v.migration.reason, MigrationReason::kept_by_rule);
+        }
+    }
 }
 
 }  // namespace

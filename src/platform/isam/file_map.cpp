@@ -1,6 +1,7 @@
 // Host side of the kit's files: open, lock, map, grow, sync.
 #include "platform/isam/file_map.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,7 +23,7 @@ int map_fd(FileMap* m, int fd, bool writable) {
     if (p == MAP_FAILED) return errno;
     m->fd = fd;
     m->base = static_cast<std::uint8_t*>(p);
-    m->size = static_cast<std::uint64_t>(st.st_size);
+    m->size = m->host_size = static_cast<std::uint64_t>(st.st_size);
     m->writable = writable;
     m->device = static_cast<std::uint64_t>(st.st_dev);
     m->inode = static_cast<std::uint64_t>(st.st_ino);
@@ -57,22 +58,57 @@ int map_open_readonly(FileMap* m, const char* path) {
     return r;
 }
 
+namespace {
+
+// How far ahead of the file's end the host file may grow: an eighth of the
+// file, at least 64 KiB and at most 8 MiB.
+std::uint64_t reserve_ahead(std::uint64_t size) {
+    return std::min<std::uint64_t>(std::max<std::uint64_t>(size / 8, 64 << 10), 8 << 20);
+}
+
+}  // namespace
+
 int map_grow(FileMap* m, std::uint64_t new_size) {
     if (new_size <= m->size) return 0;
     if (new_size > map_reserve) return EFBIG;
-    int r = posix_fallocate(m->fd, static_cast<off_t>(m->size), static_cast<off_t>(new_size - m->size));
+    if (new_size <= m->host_size) {
+        m->grown += new_size - m->size;
+        m->size = new_size;
+        return 0;
+    }
+    const std::uint64_t from = std::max(m->size, m->host_size);
+    const std::uint64_t ahead = std::min(m->grown, reserve_ahead(m->size));
+    std::uint64_t to = std::min(new_size + ahead, map_reserve);
+    int r = posix_fallocate(m->fd, static_cast<off_t>(from), static_cast<off_t>(to - from));
+    if (r != 0 && to > new_size) {   // no room ahead: only what was asked for
+        to = new_size;
+        r = posix_fallocate(m->fd, static_cast<off_t>(from), static_cast<off_t>(to - from));
+    }
     if (r != 0) {
         struct stat st;   // a failed allocation may still have moved the end
-        if (fstat(m->fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > m->size)
-            m->size = static_cast<std::uint64_t>(st.st_size);
+        if (fstat(m->fd, &st) == 0) {
+            m->host_size = static_cast<std::uint64_t>(st.st_size);
+            m->size = std::min(std::max(m->size, m->host_size), new_size);
+        }
         return r;
     }
+    m->grown += new_size - m->size;
+    m->host_size = to;
     m->size = new_size;
+    return 0;
+}
+
+int map_release_reserve(FileMap* m) {
+    m->grown = 0;
+    if (m->host_size <= m->size || !m->writable) return 0;
+    if (ftruncate(m->fd, static_cast<off_t>(m->size)) != 0) return errno;
+    m->host_size = m->size;
     return 0;
 }
 
 int map_sync(FileMap* m) {
     if (!m->writable) return 0;
+    if (int r = map_release_reserve(m)) return r;
     return fdatasync(m->fd) == 0 ? 0 : errno;
 }
 
@@ -85,13 +121,14 @@ void map_close(FileMap* m) {
 int map_refresh_size(FileMap* m) {
     struct stat st;
     if (fstat(m->fd, &st) != 0) return errno;
-    m->size = static_cast<std::uint64_t>(st.st_size);
+    m->size = m->host_size = static_cast<std::uint64_t>(st.st_size);
     return 0;
 }
 
 int map_truncate(FileMap* m, std::uint64_t size) {
     if (ftruncate(m->fd, static_cast<off_t>(size)) != 0) return errno;
-    m->size = size;
+    m->size = m->host_size = size;
+    m->grown = 0;
     return 0;
 }
 
@@ -104,8 +141,20 @@ void map_drop_view(std::uint8_t* view) {
     if (view) munmap(view, map_reserve);
 }
 
-void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to) {
+std::uint64_t map_page_size() {
     static const std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+bool map_share_view_from(const FileMap* m, std::uint8_t* view, std::uint64_t from, bool shared) {
+    if (!view || from >= map_reserve) return true;
+    int flags = MAP_FIXED | (shared ? MAP_SHARED : MAP_PRIVATE | MAP_NORESERVE);
+    void* p = mmap(view + from, map_reserve - from, PROT_READ | PROT_WRITE, flags, m->fd, static_cast<off_t>(from));
+    return p != MAP_FAILED;
+}
+
+void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to) {
+    const std::uint64_t page = map_page_size();
     std::uint64_t first = from / page * page, last = (to + page - 1) / page * page;
     if (view && last > first) madvise(view + first, last - first, MADV_DONTNEED);
 }

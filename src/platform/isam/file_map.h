@@ -10,6 +10,8 @@ struct FileMap {
     int fd = -1;
     std::uint8_t* base = nullptr;   // the shared mapping: what every program sees
     std::uint64_t size = 0;
+    std::uint64_t host_size = 0;    // the host file's size: beyond `size` only while held ahead (map_grow)
+    std::uint64_t grown = 0;        // bytes the file grew by since it was last cut back to `size`
     bool writable = false;
     bool locks = true;              // the file system takes byte-range locks
     std::uint64_t device = 0, inode = 0;   // the order locks are taken in
@@ -25,9 +27,20 @@ enum class MapOpen { existing, create };
 int map_open(FileMap* m, const char* path, MapOpen how, bool shared);
 // Opens read-only, without locks, for the walker and the checker.
 int map_open_readonly(FileMap* m, const char* path);
-// Makes the file at least new_size bytes long; 0 or the host errno.
+// Makes the file at least new_size bytes long; 0 or the host errno. A file
+// that keeps growing between syncs grows ahead of `size` by as much as it grew
+// since the last one (up to an eighth of its size, at most 8 MiB), so that
+// growth by small steps costs few host calls and leaves few, long extents;
+// the first growth after a sync takes only what it needs, so that a write of
+// a few bytes changes the host file no more than it must.
+// map_release_reserve cuts the host file back to `size`.
 int map_grow(FileMap* m, std::uint64_t new_size);
-// Puts everything written through the mapping on disk; 0 or the host errno.
+// The host file cut back to `size`: before a file is put on disk as a whole
+// (the commit of a write, the close of an opening) and before its lock goes.
+// 0 or the host errno.
+int map_release_reserve(FileMap* m);
+// Puts everything written through the mapping on disk, the file cut back to
+// `size` first; 0 or the host errno.
 int map_sync(FileMap* m);
 void map_close(FileMap* m);
 // The file's size as the host has it now (another program may have grown it).
@@ -39,6 +52,11 @@ int map_truncate(FileMap* m, std::uint64_t size);
 // writes stay in this process. nullptr when the host refuses.
 std::uint8_t* map_private_view(const FileMap* m);
 void map_drop_view(std::uint8_t* view);
+// The view from byte `from` (a multiple of the page size) on shows the file
+// itself (shared = true: writes there reach the file at once), or is private
+// again; false when the host refuses (the view must then be dropped).
+bool map_share_view_from(const FileMap* m, std::uint8_t* view, std::uint64_t from, bool shared);
+std::uint64_t map_page_size();
 // The pages of bytes [from, to) of a view go back to what the file holds.
 void map_reset_view(std::uint8_t* view, std::uint64_t from, std::uint64_t to);
 

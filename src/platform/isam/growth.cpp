@@ -1,7 +1,8 @@
 // Growing a container: every new record, space or node is carved from the
-// logical end; the physical end runs ahead by the growth step. The new size
-// is on the host file at once (the file's blocks are allocated before use), so
-// the close and reopen that commits it on other systems is not needed here.
+// logical end; the physical end runs ahead by the growth step. The host file
+// covers the new size at once (its blocks allocated before use, in stretches
+// ahead of the end that every sync cuts back, file_map.h), so the close and
+// reopen that commits the size on other systems is not needed here.
 #include <cerrno>
 
 #include "platform/isam/kit.h"
@@ -45,6 +46,10 @@ int carve(Container& c, std::uint32_t size, IsamPos* pos) {
     std::uint64_t new_le = start + size - 1;
     if (new_le > max_end) return ISAM_TOO_BIG;
     if (!c.map.writable) return write_failure(EACCES, c);
+    // Growing the file (the only way a write reaches past the file's old end):
+    // from there on the write's view is the file itself.
+    if (new_le > h.physical_end || new_le >= c.map.size)
+        if (int r = share_growth(c)) return r;
     if (new_le > h.physical_end && !grow_by_step(c, size, new_le)) {
         if (int r = map_grow(&c.map, new_le + 1)) return write_failure(r, c);
         h.physical_end = static_cast<std::uint32_t>(new_le);

@@ -36,8 +36,12 @@
 // the super-journal); the update mark set in each file and the new bytes put in
 // place, each file synced; then the one step that commits (the journal's state
 // byte set to committed and synced, or the super-journal removed); then the
-// marks cleared. A kill at any instruction leaves each file with the old bytes
-// or the new ones, and the journals tell which.
+// marks cleared. What a write adds beyond a file's old end (from the first
+// page boundary there) goes into the file as it is made: no reader looks past
+// the header's physical end, and undoing the write, or settling one whose
+// journal was never whole, cuts the file back. A kill at any instruction
+// leaves each file with the old bytes or the new ones, and the journals tell
+// which.
 #pragma once
 
 #include <cstdint>

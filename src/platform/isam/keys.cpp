@@ -64,7 +64,7 @@ IsamPos step(int keyno, bool forward, void* out) {
         std::uint8_t got[isam_max_key];
         TreeHit from{1, s->cursor.leaf, s->cursor.index};
         TreeHit hit = tree_step(t, from, s->cursor.key, forward, got);
-        if (hit.ahead != 0) prefetch_records(hit.ahead);
+        prefetch_records(hit.ahead, hit.pos);
         return found(*s, t, hit, got, out);
     });
 }
@@ -116,7 +116,7 @@ IsamPos isam_find_equal(int keyno, const void* key) {
         t = tree_of(*t.c, s->member);
         std::uint8_t got[isam_max_key];
         TreeHit hit = tree_seek(t, Seek::ge, static_cast<const std::uint8_t*>(key), got);
-        if (hit.pos != 0 && std::memcmp(got, key, static_cast<std::size_t>(t.k())) != 0) hit = TreeHit{};
+        if (hit.pos != 0 && compare_keys(got, static_cast<const std::uint8_t*>(key), static_cast<std::size_t>(t.k())) != 0) hit = TreeHit{};
         return found(*s, t, hit, got, nullptr);
     });
 }

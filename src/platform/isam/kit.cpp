@@ -94,9 +94,13 @@ int isam_init(int buffers, int files, int sectors) {
     return set_error(0);
 }
 
-void prefetch_records(IsamPos pos) {
-    for (const Container* c : data_files)
-        if (pos < c->map.size) __builtin_prefetch(c->base + pos);
+void prefetch_records(IsamPos ahead, IsamPos handed) {
+    static IsamPos handed_before = 0;
+    if (ahead != 0)
+        for (const Container* c : data_files)
+            if (c->last_read == handed_before && handed_before != 0 && ahead < c->map.size)
+                __builtin_prefetch(c->base + ahead);
+    handed_before = handed;
 }
 
 void note_open(Container* c, bool open) {

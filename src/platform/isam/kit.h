@@ -34,6 +34,7 @@ struct Container {
     bool rolled_back = false;  // the opening found an unfinished write and undid it
     int journal_fd = -1;   // this opening's journal, kept between its writes
     bool read_held = false;  // locked shared by the read in progress (isam_begin_read)
+    IsamPos last_read = 0;   // the record read last (prefetch_records)
     FileWrite* write = nullptr;  // the write in progress that holds this file
 };
 
@@ -72,9 +73,11 @@ bool kit_ready();
 
 // Computes the key capacities of every header block after reading or defining them.
 void compute_shapes(Container& c);
-// Read-ahead for sequential reading: asks the processor to fetch position pos
-// of every open data file, where the record of the next key most likely is.
-void prefetch_records(IsamPos pos);
+// Read-ahead for sequential reading: asks the processor to fetch position
+// `ahead` of each open data file that read the record of the key handed out
+// before (so a walk over keys only, or one that reads another file, fetches
+// nothing in vain); `handed` is the position this step hands out.
+void prefetch_records(IsamPos ahead, IsamPos handed);
 // Keeps the list of open data files for it.
 void note_open(Container* c, bool open);
 // Header block i of c written back into the file.
@@ -162,6 +165,12 @@ void forget_parents_writes();
 void mark_fault_damage();
 // Notes why a write failed (host errno) in which file; returns 37.
 int write_failure(int host_errno, const Container& c);
+
+// Before a write of a shared opening grows its file, and before it writes a
+// byte past the file's old end: the write's view shows the file itself from
+// the first page boundary there on (any byte written there before would be
+// lost). 0 or 37.
+int share_growth(Container& c);
 
 // Carves `size` bytes from the logical end, growing the file by its growth
 // step; *pos is the new item's position. 0, 39 (over 32 bits) or 37 (why in

@@ -54,6 +54,7 @@ int close_container(Container* c) {
         release_container(c);
         return 0;
     }
+    map_release_reserve(&c->map);
     if ((c->written || c->updating) && map_sync(&c->map) != 0) r = write_failure(errno, *c);
     if (c->updating && !c->damaged) {
         c->hd.blocks[0].update_mark = 0;

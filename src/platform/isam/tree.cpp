@@ -34,6 +34,9 @@ NodeRef load_node(const Tree& t, IsamPos pos) {
     NodeRef n;
     n.pos = pos;
     n.p = c.base + pos;
+    // The whole node at once: a search then waits for one fetch from memory
+    // instead of one for each entry it halves to.
+    for (int line = 0; line < isam_node_size; line += 64) __builtin_prefetch(n.p + line);
     n.h = decode_node(n.p);
     int member = c.hd.blocks[static_cast<std::size_t>(t.block)].member_number;
     bool leaf = n.h.leaf == 1;
@@ -57,7 +60,7 @@ std::uint8_t* leaf_high_key(const Tree& t, const NodeRef& n) { return n.p + leaf
 int node_search(const Tree& t, const NodeRef& n, const std::uint8_t* key, bool strict) {
     std::size_t k = static_cast<std::size_t>(t.k());
     auto below = [&](int i) {
-        int r = std::memcmp(entry_key(t, n, i), key, k);
+        int r = compare_keys(entry_key(t, n, i), key, k);
         return strict ? r <= 0 : r < 0;
     };
     int lo = 0, hi = n.h.count;
@@ -82,7 +85,7 @@ void descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
         NodeRef n = load_node(t, pos);
         if (n.h.leaf) {
             // Beyond the leaf's high key: the key lies to the right.
-            if (n.h.right != 0 && std::memcmp(key, leaf_high_key(t, n), k) > 0) {
+            if (n.h.right != 0 && compare_keys(key, leaf_high_key(t, n), k) > 0) {
                 pos = n.h.right;
                 continue;
             }
@@ -105,7 +108,27 @@ void descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
 
 namespace {
 
-constexpr int read_ahead = 4;   // entries
+constexpr int read_ahead = 8;   // entries
+
+void prefetch_node(const Tree& t, IsamPos pos) {
+    if (pos != 0 && std::uint64_t{pos} + isam_node_size <= t.c->map.size)
+        for (int line = 0; line < isam_node_size; line += 64) __builtin_prefetch(t.c->base + pos + line);
+}
+
+// The position of entry i (from the end when negative) of the leaf at pos,
+// for read-ahead only: 0 when the node does not look like a leaf of this key
+// (a fault is found by the walk that reaches it, not by the read-ahead).
+IsamPos peek_position(const Tree& t, IsamPos pos, int i) {
+    if (pos == 0 || std::uint64_t{pos} + isam_node_size > t.c->map.size) return 0;
+    NodeRef n;
+    n.pos = pos;
+    n.p = t.c->base + pos;
+    n.h = decode_node(n.p);
+    if (n.h.leaf != 1 || n.h.bytes_used != n.h.count * t.entry_size(true) || n.h.bytes_used > t.shape.leaf_byte_limit)
+        return 0;
+    if (i < 0) i += n.h.count;
+    return i >= 0 && i < n.h.count ? entry_position(t, n, i) : 0;
+}
 
 TreeHit hit_at(const Tree& t, const NodeRef& n, int i, std::uint8_t* out) {
     if (out) std::memcpy(out, entry_key(t, n, i), static_cast<std::size_t>(t.k()));
@@ -161,12 +184,18 @@ TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bo
     TreeHit next;
     NodeRef n;
     if (hit.leaf != 0) n = load_node(t, hit.leaf);
-    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && std::memcmp(entry_key(t, n, hit.index), key, k) == 0) {
+    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && compare_keys(entry_key(t, n, hit.index), key, k) == 0) {
         int i = hit.index + (forward ? 1 : -1);
         if (i >= 0 && i < n.h.count) {
             TreeHit h = hit_at(t, n, i, out);
+            const IsamPos beside = forward ? n.h.right : n.h.left;
+            // Entering a leaf: its neighbour is fetched while this one is read.
+            if (i == (forward ? 1 : n.h.count - 2)) prefetch_node(t, beside);
             int a = i + (forward ? read_ahead : -read_ahead);
-            if (a >= 0 && a < n.h.count) h.ahead = entry_position(t, n, a);
+            if (a >= 0 && a < n.h.count)
+                h.ahead = entry_position(t, n, a);
+            else
+                h.ahead = peek_position(t, beside, forward ? a - n.h.count : a);
             return h;
         }
         next = scan_from(t, forward ? n.h.right : n.h.left, forward, out);
@@ -176,7 +205,7 @@ TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bo
     // Links that lead back (a leaf linked to itself or to one before it) would
     // hand out the same keys again and again.
     if (next.pos != 0) {
-        int order = std::memcmp(out, key, k);
+        int order = compare_keys(out, key, k);
         if (forward ? order <= 0 : order >= 0) tree_fault(fatal_tree_walk);
     }
     return next;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/isam/kit.h"
 
@@ -20,6 +21,21 @@ struct Tree {
 
 // The tree of header block `block` of c (0 in a variable-length data file).
 Tree tree_of(Container& c, int block);
+
+// Key order: unsigned bytes, first byte first, over k bytes (memcmp's sign),
+// eight bytes at a time.
+inline int compare_keys(const std::uint8_t* a, const std::uint8_t* b, std::size_t k) {
+    std::size_t i = 0;
+    for (; i + 8 <= k; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    }
+    for (; i < k; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
 
 // A node in the file, checked: position, header, member, count and bytes.
 struct NodeRef {

@@ -192,7 +192,7 @@ int tree_add(Tree& t, const std::uint8_t* key, IsamPos pos) {
     descend(t, key, &path);
     NodeRef leaf = load_node(t, path.nodes[path.depth]);
     int at = node_search(t, leaf, key, false);
-    if (at < leaf.h.count && std::memcmp(entry_key(t, leaf, at), key, k) == 0) return ISAM_KEY_EXISTS;
+    if (at < leaf.h.count && compare_keys(entry_key(t, leaf, at), key, k) == 0) return ISAM_KEY_EXISTS;
     IsamPos spare[max_new_nodes] = {};
     int needed = nodes_needed(t, path);
     for (int i = 0; i < needed; ++i)
@@ -208,7 +208,7 @@ IsamPos tree_remove(Tree& t, const std::uint8_t* key, IsamPos pos, bool match_po
     descend(t, key, &path);
     NodeRef n = load_node(t, path.nodes[path.depth]);
     int i = node_search(t, n, key, false);
-    if (i >= n.h.count || std::memcmp(entry_key(t, n, i), key, k) != 0) return 0;
+    if (i >= n.h.count || compare_keys(entry_key(t, n, i), key, k) != 0) return 0;
     IsamPos found = entry_position(t, n, i);
     if (match_pos && found != pos) return 0;
     int size = t.entry_size(true);

@@ -72,6 +72,16 @@ namespace {
 // The view's pages that the write changed go back to what the file holds;
 // the kit reads and writes the file's mapping again.
 void leave_view(FileWrite& f) {
+    Container& c = *f.c;
+    if (f.view_lost ||
+        (f.shared_from != ~std::uint64_t{0} && !map_share_view_from(&c.map, f.view, f.shared_from, false))) {
+        // The view cannot be made private again: the next write makes a new one.
+        map_drop_view(c.view);
+        c.view = f.view = nullptr;
+        c.base = c.map.base;
+        return;
+    }
+    f.shared_from = ~std::uint64_t{0};
     std::vector<std::uint32_t> units = f.units;
     std::sort(units.begin(), units.end());
     for (std::size_t i = 0; i < units.size();) {
@@ -145,7 +155,7 @@ int begin(std::vector<Container*> cs, bool implicit) {
             delete w;
             return write_failure(EACCES, *c);
         }
-        w->files.push_back(FileWrite{c, nullptr, 0, {}, {}, false, false, false});
+        w->files.push_back(FileWrite{c, nullptr, 0, {}, {}, false, false, false, ~std::uint64_t{0}, false});
     }
     if (int r = lock_all(*w)) {
         delete w;
@@ -179,6 +189,22 @@ int write_failure(int host_errno, const Container& c) {
 }
 
 IsamWriteFailure isam_write_failure() { return last_failure; }
+
+int share_growth(Container& c) {
+    FileWrite* f = c.write;
+    if (!f || !f->view || f->shared_from != ~std::uint64_t{0}) return 0;
+    const std::uint64_t page = map_page_size();
+    const std::uint64_t from = (f->size_before + page - 1) / page * page;
+    if (map_share_view_from(&c.map, f->view, from, true)) {
+        f->shared_from = from;
+        return 0;
+    }
+    int e = errno;
+    // Nothing of the write lies there yet; if the view cannot even be made
+    // private there again, it goes when the write ends.
+    if (!map_share_view_from(&c.map, f->view, from, false)) f->view_lost = true;
+    return write_failure(e, c);
+}
 
 std::uint8_t* changed(Container& c, std::uint64_t pos, std::uint64_t length) {
     if (c.write && c.write->view && length > 0) {

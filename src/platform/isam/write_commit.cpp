@@ -121,7 +121,10 @@ int commit(Write& w) {
         c.map.base[header_update_mark_at] = isam_update_mark;
         view[header_update_mark_at] = isam_update_mark;
         std::atomic_signal_fence(std::memory_order_seq_cst);   // the mark before any byte of the write
-        for (auto [from, to] : cs[i].runs) std::memcpy(c.map.base + from, view + from, to - from);
+        // Beyond shared_from the view is the file already.
+        const std::uint64_t shared_from = cs[i].f->shared_from;
+        for (auto [from, to] : cs[i].runs)
+            if (from < shared_from) std::memcpy(c.map.base + from, view + from, std::min(to, shared_from) - from);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         if (int r = map_sync(&c.map)) {
             put_all_back(cs, i + 1);

@@ -24,6 +24,13 @@ struct FileWrite {
     bool journal_made = false;        // its journal file was made by this write
     bool journal_hot = false;         // its journal may be needed to undo the write later
     bool locked = false;
+    // From here on (the first page boundary at or past size_before) the view
+    // is the file itself once the write grows the file (share_growth): what
+    // it adds beyond the file's old end needs no journal and no private copy,
+    // since undoing the write cuts it off. Unset (~0) while the view is all
+    // private.
+    std::uint64_t shared_from = ~std::uint64_t{0};
+    bool view_lost = false;   // the host refused to make the view private again
 };
 
 // A write of one or more files.

@@ -27,6 +27,7 @@ struct Patience {
 };
 
 void release(FileMap& m) {
+    map_release_reserve(&m);   // while no one else may grow the file
     map_lock(&m, MapLock::release, lock_byte);
     map_lock(&m, MapLock::release, pending_byte);
 }

@@ -74,6 +74,23 @@ void tidy_super(const std::string& super) {
     unlink(super.c_str());
 }
 
+namespace {
+
+// What a write cut short had grown the file by, beyond the physical end of
+// the header the file keeps: cut off (bytes there mean nothing, and a file
+// that never shrinks back would keep them for ever). 0 or 37.
+int cut_to_physical_end(Container& c) {
+    if (c.map.size < isam_header_block || c.map.base[header_update_mark_at] == isam_update_mark) return 0;
+    IsamHeader host;
+    decode_header(c.map.base, &host);
+    const std::uint64_t end = std::uint64_t{host.physical_end} + 1;
+    if (c.map.size <= end || end < isam_header_block) return 0;
+    if (int e = map_truncate(&c.map, end)) return write_failure(e, c);
+    return 0;
+}
+
+}  // namespace
+
 int settle_on_open(Container& c) {
     std::string path = journal_path(c.path);
     std::vector<std::uint8_t> bytes;
@@ -84,7 +101,10 @@ int settle_on_open(Container& c) {
     if (!c.map.writable) return ISAM_DAMAGED;
     Journal j;
     if (!decode_journal(bytes, &j)) {
-        // Never whole, so nothing of its write reached the file.
+        // Never whole, so nothing of its write reached the file but the room
+        // it grew the file by.
+        if (!marked)
+            if (int e = cut_to_physical_end(c)) return e;
         unlink(path.c_str());
         return marked && !c.damaged ? ISAM_DAMAGED : 0;
     }
@@ -101,6 +121,9 @@ int settle_on_open(Container& c) {
         decode_header(c.map.base, &host);
         if (c.map.size > j.size && std::uint64_t{host.physical_end} + 1 <= j.size)
             if (int e = map_truncate(&c.map, j.size)) return write_failure(e, c);
+        // A later write of the same opening cut short before it reached its
+        // journal leaves the room it grew the file by.
+        if (int e = cut_to_physical_end(c)) return e;
         if (int e = map_sync(&c.map)) return write_failure(e, c);
     }
     if (own_journal(c)) close_journal(c);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/le.h"
 #include "isam_fixture.h"
 
 namespace {
@@ -176,6 +177,10 @@ TEST_P(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
                 ASSERT_EQ(faults(p), std::vector<std::string>{}) << "round " << round << " way " << way;
                 struct stat st;
                 EXPECT_NE(stat((p + "-journal").c_str(), &st), 0) << "a journal stays beside " << p;
+                // Nothing of a write cut short stays beyond the physical end.
+                std::vector<unsigned char> b = file_bytes(p);
+                ASSERT_GE(b.size(), 36u);
+                EXPECT_EQ(b.size(), std::uint64_t{get_u32(&b[32])} + 1) << "round " << round << " way " << way << " " << p;
             }
             good.clear();
             for (const std::string& p : f.all()) good.push_back(file_bytes(p));
@@ -197,6 +202,42 @@ TEST_P(KillTest, AKilledWriterNeverLeavesAFileThatAnswersWrongly) {
     RecordProperty("refused_rounds", refused);
     std::printf("kill test %s: %d rounds sound, %d refused (unshared), %d files undone\n", kc.name, sound, refused,
                 undone);
+}
+
+// A writer killed inside a write that grew the file, after an earlier write
+// of the same opening (its journal committed and kept) or as the opening's
+// first (its journal not yet whole): the next opening finds the file as the
+// last commit left it, ending at its physical end.
+TEST_F(IsamTest, AWriteKilledAfterGrowingTheFileLeavesNothingBeyondThePhysicalEnd) {
+    for (bool earlier_write : {true, false}) {
+        SCOPED_TRACE(earlier_write ? "after an earlier write" : "the first write");
+        const std::string data = path(earlier_write ? "grown-a.dat" : "grown-b.dat");
+        ASSERT_EQ(isam_create_data(data_file, data.c_str(), record_length, 1048, ISAM_PERMANENT), 0);
+        ASSERT_EQ(isam_close(data_file, 0), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            unsigned char rec[record_length] = {};
+            isam_open(data_file, data.c_str(), ISAM_SHARED);
+            const int files[] = {data_file};
+            for (int w = earlier_write ? 0 : 1; w < 2; ++w) {
+                isam_begin_write(files, 1);
+                for (int i = 0; i < 3000; ++i) isam_write_record(data_file, isam_new_record(data_file), rec);
+                if (w == 0) isam_end_write(1);
+            }
+            kill(getpid(), SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(isam_open(data_file, data.c_str(), ISAM_SHARED), 0);
+        EXPECT_EQ(isam_rolled_back(data_file), false);
+        ASSERT_EQ(isam_close(data_file, 0), 0);
+        std::vector<unsigned char> b = file_bytes(data);
+        ASSERT_GE(b.size(), 36u);
+        EXPECT_EQ(b.size(), std::uint64_t{get_u32(&b[32])} + 1);
+        EXPECT_EQ(faults(data), std::vector<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, KillTest,

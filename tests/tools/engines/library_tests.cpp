@@ -47,10 +47,64 @@ TEST_F(LibraryTest, TheFirstUseOfAnEmptyLibraryFormatsAndMountsVolumeOne) {
     EXPECT_NE(volume_error_text().find("ARCH1-002 is not in the tape library"), std::string::npos);
     // Without MOUNTED, volumes present are named, none is made.
     std::filesystem::remove(library + "/MOUNTED");
+    ASSERT_EQ(format_volume({"ARCH1-002", library + "/ARCH1-002.tar", false}, {"ARCH1-002", "ARCH1", 0}), 0);
     EXPECT_EQ(mounted_volume("ARCH1", &v), volume_missing);
-    EXPECT_NE(volume_error_text().find("it holds ARCH1-001"), std::string::npos) << volume_error_text();
+    EXPECT_NE(volume_error_text().find("it holds ARCH1-001 ARCH1-002"), std::string::npos) << volume_error_text();
+    EXPECT_FALSE(std::filesystem::exists(library + "/MOUNTED"));
     std::ofstream(library + "/MOUNTED") << "../../etc\n";
     EXPECT_EQ(mounted_volume("ARCH1", &v), volume_missing);
+}
+
+// A first use killed on its way: between labelling and mounting (volume one
+// alone in the library, no MOUNTED), or while labelling (a scrap under the
+// scratch name, or a volume one left blank by an older writer). The next run
+// goes on with volume one; a lone volume that is not this archive's volume one
+// is never taken.
+TEST_F(LibraryTest, AFirstUseCutShortIsTakenUpByTheNextRun) {
+    struct Case {
+        const char* what;
+        std::string file;      // in the library
+        std::string contents;  // "" for a labelled volume one of ARCH1
+        int code;              // of mounted_volume("ARCH1")
+    };
+    const Case cases[] = {
+        {"labelled, not mounted", "ARCH1-001.tar", "", 0},
+        {"a scrap of the label", "ARCH1-001.tar.new", std::string(300, '\x01'), 0},
+        {"blank", "ARCH1-001.tar", "", 0},
+        {"another archive's", "ARCH1-001.tar", "", volume_missing},
+        {"another name", "ARCH1-007.tar", "", volume_missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(library);
+        std::filesystem::create_directories(library);
+        const std::string path = library + "/" + c.file;
+        const std::string name = c.file.substr(0, 9);
+        if (std::string(c.what) == "blank") {
+            std::ofstream(path, std::ios::binary);
+        } else if (!c.contents.empty()) {
+            std::ofstream(path, std::ios::binary) << c.contents;
+        } else {
+            const char* id = std::string(c.what) == "another archive's" ? "OTHER" : "ARCH1";
+            ASSERT_EQ(format_volume({name, path, false}, {name, id, 0}), 0) << volume_error_text();
+        }
+        VolumeLocation v;
+        ASSERT_EQ(mounted_volume("ARCH1", &v), c.code) << volume_error_text();
+        if (c.code != 0) {
+            EXPECT_FALSE(std::filesystem::exists(library + "/MOUNTED"));
+            continue;
+        }
+        EXPECT_EQ(v.name, "ARCH1-001");
+        std::ifstream mounted(library + "/MOUNTED");
+        std::string line;
+        std::getline(mounted, line);
+        EXPECT_EQ(line, "ARCH1-001");
+        VolumeSurvey s;
+        ASSERT_EQ(survey_volume(v, &s), 0) << volume_error_text();
+        EXPECT_EQ(s.label.name, "ARCH1-001");
+        EXPECT_EQ(s.label.archive_id, "ARCH1");
+        EXPECT_FALSE(std::filesystem::exists(library + "/ARCH1-001.tar.new"));
+    }
 }
 
 TEST_F(LibraryTest, RoomOfAVolume) {

@@ -278,6 +278,58 @@ TEST_P(KilledRunTest, LeavesTarReadingToTheLastCompleteMemberAndTheNextRunGoesOn
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, KilledRunTest, ::testing::Values(1, 700000, 2000000));
 
+// The checksums of a file's members reach the volume behind the copying of
+// the next ones: a run killed then leaves its last whole members with the
+// place-holder. Those are its torn tail (the next run writes over them); a
+// place-holder before a complete member is damage.
+TEST_F(VolumeTest, WholeMembersWithoutTheirChecksumsAtTheEndAreATornTail) {
+    format();
+    const std::string a = make_file("a", 40000, 1), b = make_file("b", 70000, 2);
+    std::vector<MemberHeader> written;
+    {
+        VolumeWriter w;
+        ASSERT_EQ(w.open(where), 0);
+        for (const char* name : {"A", "B", "C"}) written.push_back(add_file(w, name[0] == 'B' ? b : a, name));
+        ASSERT_EQ(w.close(), 0);
+    }
+    int read_code = 0;
+    const std::vector<MemberHeader> read = members_of(where, &read_code);
+    ASSERT_EQ(read.size(), 3u);
+    // The place-holder back over the checksum of the members given.
+    auto unfinish = [&](std::vector<int> members) {
+        std::string bytes = slurp(where.path);
+        for (int m : members) {
+            const std::size_t at = bytes.find(read[m].sha256, read[m].position);
+            ASSERT_LT(at, read[m].end);
+            std::fstream f(where.path, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(at));
+            f.write("pending-pending-pending-pending-pending-pending-pending-pending-", 64);
+        }
+    };
+
+    unfinish({1});  // B, before the complete C
+    VolumeSurvey s;
+    EXPECT_EQ(survey_volume(where, &s), volume_damaged);
+    EXPECT_NE(volume_error_text().find("C/DATA/B, whose writing was never finished"), std::string::npos);
+
+    unfinish({2});  // now B and C, the last two
+    ASSERT_EQ(survey_volume(where, &s), 0) << volume_error_text();
+    EXPECT_EQ(s.copies, 1);
+    EXPECT_TRUE(s.torn_tail);
+    EXPECT_EQ(s.end, written[0].end);
+    VolumeWriter w;
+    ASSERT_EQ(w.open(where), 0) << volume_error_text();
+    EXPECT_EQ(w.copies(), 1);
+    EXPECT_EQ(add_file(w, b, "D").ordinal, 2);
+    ASSERT_EQ(w.close(), 0);
+    int tar_status = -1;
+    EXPECT_EQ(tar_names(where.path, &tar_status), "VOLUME.LBL\nC/DATA/A\nC/DATA/D\n");
+    EXPECT_EQ(tar_status, 0);
+    int code = 0;
+    EXPECT_EQ(members_of(where, &code).size(), 2u);
+    EXPECT_EQ(code, 1);
+}
+
 TEST_F(VolumeTest, AFlippedByteIsFoundAndTheRestStillReads) {
     format();
     const std::string a = make_file("a", 100000, 1);

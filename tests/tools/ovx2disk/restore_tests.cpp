@@ -296,3 +296,22 @@ TEST_F(Restore, SavedCopiesNeedTheSavePassword)
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(slurp(on_c("DATA/A.TXT")), a_new);
 }
+
+TEST_F(Restore, TheCatalogsAreNeverRestoredOverButMayBeRetrievedElsewhere)
+{
+    // A copy of the Workstation Catalog, as an engine that archived the
+    // catalog directory would have left it.
+    build(description('a', 'y', "copy \\OVX\\ASDB.RVK save set=2 modified=2026-11-01T09:00 size=5\n"));
+    write_volume("ARCH-001", {{"C:\\OVX\\ASDB.RVK", 2, "stale", packed_of(2026, 11, 1, 9, 0, 0), DA_ARCHIVE}});
+    const std::string catalog = slurp(on_c("OVX/ASDB.RVK"));
+    commands("\\OVX\\ASDB.RVK\r\n");
+    Outcome r = restore_listed();
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("catalog directory"), std::string::npos) << r.out;
+    EXPECT_NE(error_log().find("catalog directory"), std::string::npos);
+    EXPECT_EQ(slurp(on_c("OVX/ASDB.RVK")), catalog);
+    r = engine("// '/rf=C:\\KEPT' C: '/cC:\\OVX\\COMMANDS'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(slurp(on_c("KEPT/ASDB.RVK")), "stale");
+    expect_sound();
+}

@@ -26,18 +26,25 @@ std::time_t local(int year, int month, int day, int hour, int minute, int second
 
 TEST(Schedule, RunsBeginBeforeTheEnd)
 {
+    // The schedule's start, end and interval (its command plays no part).
     struct Case {
-        Schedule s;
+        int start, end, interval;
         std::vector<int> offsets;
     } cases[] = {
-        {{21 * 60, 23 * 60, 60, ""}, {0, 60}},               // 9:00p to 11:00p, two runs
-        {{21 * 60, 23 * 60, 30, ""}, {0, 30, 60, 90}},       // four
-        {{21 * 60, 23 * 60, 0, ""}, {0}},                    // no interval: one run
-        {{7 * 60, 7 * 60, 15, ""}, {0}},                     // start and end equal
-        {{23 * 60, 1 * 60, 60, ""}, {0, 60}},                // past midnight
-        {{21 * 60, 23 * 60, 200, ""}, {0}},                  // an interval longer than the period
+        {21 * 60, 23 * 60, 60, {0, 60}},               // 9:00p to 11:00p, two runs
+        {21 * 60, 23 * 60, 30, {0, 30, 60, 90}},       // four
+        {21 * 60, 23 * 60, 0, {0}},                    // no interval: one run
+        {7 * 60, 7 * 60, 15, {0}},                     // start and end equal
+        {23 * 60, 1 * 60, 60, {0, 60}},                // past midnight
+        {21 * 60, 23 * 60, 200, {0}},                  // an interval longer than the period
     };
-    for (const Case& c : cases) EXPECT_EQ(run_offsets(c.s), c.offsets) << c.s.start << "-" << c.s.end;
+    for (const Case& c : cases) {
+        Schedule s;
+        s.start = c.start;
+        s.end = c.end;
+        s.interval = c.interval;
+        EXPECT_EQ(run_offsets(s), c.offsets) << c.start << "-" << c.end;
+    }
 }
 
 TEST(Schedule, TheNextRunIsTheFirstAtOrAfterThisMinute)

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -57,33 +58,55 @@ bool is_sha256_hex(const std::string& text) {
 
 namespace {
 
-// Chunks below this are hashed on the caller's thread.
+// Chunks below this are hashed on the caller's thread when nothing waits.
 constexpr std::size_t overlap_threshold = 64 * 1024;
+
+struct Job {
+    enum Kind { data, finish, discard } kind = data;
+    const void* bytes = nullptr;
+    std::size_t size = 0;
+    Sha256Pipeline::Deliver deliver;
+};
 
 struct Worker {
     Sha256 sha;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable done;
-    const void* data = nullptr;
-    std::size_t size = 0;
-    bool busy = false;
+    std::deque<Job> jobs;
+    std::uint64_t posted = 0;     // tickets handed out
+    std::uint64_t completed = 0;  // jobs done, in order
     bool stop = false;
     std::thread thread;
 
     void run() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return busy || stop; });
-            if (stop) return;
-            const void* d = data;
-            std::size_t n = size;
+            wake.wait(lock, [this] { return !jobs.empty() || stop; });
+            if (jobs.empty()) return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
             lock.unlock();
-            sha.update(d, n);
+            switch (job.kind) {
+            case Job::data: sha.update(job.bytes, job.size); break;
+            case Job::finish: job.deliver(sha.hex()); break;
+            case Job::discard: sha.reset(); break;
+            }
             lock.lock();
-            busy = false;
-            done.notify_one();
+            ++completed;
+            done.notify_all();
         }
+    }
+
+    std::uint64_t post(Job job) {
+        std::uint64_t ticket;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.push_back(std::move(job));
+            ticket = ++posted;
+        }
+        wake.notify_one();
+        return ticket;
     }
 };
 
@@ -91,13 +114,13 @@ Worker* as_worker(void* p) { return static_cast<Worker*>(p); }
 
 }  // namespace
 
-OverlappedSha256::OverlappedSha256() {
+Sha256Pipeline::Sha256Pipeline() {
     Worker* w = new Worker;
     state_ = w;
     w->thread = std::thread([w] { w->run(); });
 }
 
-OverlappedSha256::~OverlappedSha256() {
+Sha256Pipeline::~Sha256Pipeline() {
     Worker* w = as_worker(state_);
     {
         std::lock_guard<std::mutex> lock(w->mutex);
@@ -108,29 +131,44 @@ OverlappedSha256::~OverlappedSha256() {
     delete w;
 }
 
-void OverlappedSha256::wait() {
+void Sha256Pipeline::wait(std::uint64_t ticket) {
     Worker* w = as_worker(state_);
     std::unique_lock<std::mutex> lock(w->mutex);
-    w->done.wait(lock, [w] { return !w->busy; });
+    w->done.wait(lock, [w, ticket] { return w->completed >= ticket; });
 }
 
-void OverlappedSha256::update(const void* data, std::size_t n) {
-    wait();
+void Sha256Pipeline::drain() {
+    Worker* w = as_worker(state_);
+    std::unique_lock<std::mutex> lock(w->mutex);
+    w->done.wait(lock, [w] { return w->completed >= w->posted; });
+}
+
+std::uint64_t Sha256Pipeline::update(const void* data, std::size_t n) {
     Worker* w = as_worker(state_);
     if (n < overlap_threshold) {
-        w->sha.update(data, n);
-        return;
+        std::unique_lock<std::mutex> lock(w->mutex);
+        if (w->completed >= w->posted) {
+            // Nothing queued: the worker is idle and stays so while the
+            // lock is held, so the state may be used here.
+            w->sha.update(data, n);
+            return w->posted;
+        }
     }
-    {
-        std::lock_guard<std::mutex> lock(w->mutex);
-        w->data = data;
-        w->size = n;
-        w->busy = true;
-    }
-    w->wake.notify_one();
+    Job job;
+    job.bytes = data;
+    job.size = n;
+    return w->post(std::move(job));
 }
 
-std::string OverlappedSha256::hex() {
-    wait();
-    return as_worker(state_)->sha.hex();
+void Sha256Pipeline::finish(Deliver deliver) {
+    Job job;
+    job.kind = Job::finish;
+    job.deliver = std::move(deliver);
+    as_worker(state_)->post(std::move(job));
+}
+
+void Sha256Pipeline::discard() {
+    Job job;
+    job.kind = Job::discard;
+    as_worker(state_)->post(std::move(job));
 }

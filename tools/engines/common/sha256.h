@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 constexpr int sha256_hex_size = 64;  // lower case hex digits, no terminator counted
@@ -28,21 +30,29 @@ std::string sha256_hex(const void* data, std::size_t n);
 // True for 64 lower case hex digits.
 bool is_sha256_hex(const std::string& text);
 
-// A SHA-256 whose updates run on a thread of their own, so hashing a chunk
-// overlaps with writing it: update() starts on the chunk, which must stay
-// unchanged until wait() (or the next update, which waits first). Small
-// chunks are hashed at once, where a hand-over costs more than it saves.
-class OverlappedSha256 {
+// SHA-256 on a thread of its own, fed a run of messages in order: the
+// caller goes on reading and writing the next chunk, or the next message,
+// while the last ones are hashed. update() hands a chunk over and returns a
+// ticket; the chunk's memory must stay unchanged until wait(ticket).
+// finish() ends the message: its digest (as Sha256::hex gives it) is handed
+// to the function on the hashing thread, in the order the messages were
+// ended. discard() drops the message begun. Small chunks of a message are
+// hashed without a hand-over when nothing is queued before them.
+class Sha256Pipeline {
 public:
-    OverlappedSha256();
-    ~OverlappedSha256();
-    OverlappedSha256(const OverlappedSha256&) = delete;
-    OverlappedSha256& operator=(const OverlappedSha256&) = delete;
+    using Deliver = std::function<void(const std::string& hex)>;
+    Sha256Pipeline();
+    ~Sha256Pipeline();  // waits for what is queued
+    Sha256Pipeline(const Sha256Pipeline&) = delete;
+    Sha256Pipeline& operator=(const Sha256Pipeline&) = delete;
 
-    void update(const void* data, std::size_t n);
-    void wait();
-    // Waits, then the digest as Sha256::hex does; the object starts again.
-    std::string hex();
+    std::uint64_t update(const void* data, std::size_t n);
+    void finish(Deliver deliver);
+    void discard();
+    // Until the job of the ticket (and every one before it) is done.
+    void wait(std::uint64_t ticket);
+    // Until everything handed over is done.
+    void drain();
 
 private:
     void* state_ = nullptr;  // the worker's state (sha256.cpp)

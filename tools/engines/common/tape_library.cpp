@@ -159,6 +159,40 @@ int mount_volume(const std::string& name) {
 
 namespace {
 
+// The suffix of volume one while its label is written.
+constexpr const char* first_volume_suffix = ".new";
+
+// A rename in the directory made durable; a directory that cannot be synced
+// costs only the durability of the name.
+void sync_directory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fsync(fd) != 0) {
+        // Nothing more to do: the rename itself is done.
+    }
+    ::close(fd);
+}
+
+// Whether the library's only volume, named as volume one of the archive, is
+// labelled so (or blank, and formatted now): *out is then its location.
+bool own_first_volume(const char* archive_id, const std::string& name, VolumeLocation* out) {
+    VolumeLocation v;
+    if (library_volume(name, &v) != 0) return false;
+    VolumeReader reader;
+    int r = reader.open(v);
+    if (r == 0 && (reader.label().name != name || reader.label().archive_id != archive_id)) return false;
+    reader.close();
+    if (r == volume_blank) {
+        VolumeLabel label;
+        label.name = name;
+        label.archive_id = archive_id;
+        r = format_volume(v, label);
+    }
+    if (r != 0) return false;
+    *out = v;
+    return true;
+}
+
 int mounted_device(const std::string& device, const char* archive_id, VolumeLocation* out) {
     out->device = true;
     out->path = device;
@@ -202,6 +236,10 @@ int mounted_volume(const char* archive_id, VolumeLocation* out) {
     }
     std::string volumes;
     if (int r = library_volumes(&volumes)) return r;
+    // A first use killed after volume one was put in place and before it
+    // was mounted leaves exactly that volume: it is mounted now.
+    if (archive_id && volumes == volume_name(archive_id, 1) && own_first_volume(archive_id, volumes, out))
+        return mount_volume(volumes);
     if (!volumes.empty()) {
         for (char& c : volumes)
             if (c == '\n') c = ' ';
@@ -210,12 +248,23 @@ int mounted_volume(const char* archive_id, VolumeLocation* out) {
     }
     if (!archive_id) return volume_fail(volume_missing, "the tape library " + dir + " holds no volume");
 
-    // The first use of an empty library: volume one.
+    // The first use of an empty library: volume one, labelled under a name
+    // the library does not list and put in place whole, then mounted. A kill
+    // on the way leaves an empty library (and a scrap the next first use
+    // writes over) or volume one unmounted, which the next run mounts.
     VolumeLabel label;
     label.name = volume_name(archive_id, 1);
     label.archive_id = archive_id;
     if (int r = library_volume(label.name, out)) return r;
-    if (int r = format_volume(*out, label)) return r;
+    VolumeLocation scratch = *out;
+    scratch.path = out->path + first_volume_suffix;
+    if (int r = format_volume(scratch, label)) return r;
+    if (::rename(scratch.path.c_str(), out->path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(scratch.path.c_str());
+        return volume_fail_errno(err, volume_io, "cannot put volume " + label.name + " in place (" + out->path + ")");
+    }
+    sync_directory(dir);
     return mount_volume(label.name);
 }
 

@@ -52,8 +52,11 @@ int library_volume(const std::string& name, VolumeLocation* out);
 // The mounted volume. In a library: the volume MOUNTED names (0), or
 // volume_missing when MOUNTED names a volume whose file is gone. When MOUNTED
 // is missing and the library holds no volume, and archive_id is given,
-// volume one is formatted (labelled with the archive ID) and mounted; with
-// volumes present but none mounted, volume_missing names them. On a device:
+// volume one is formatted (labelled with the archive ID, under a scratch name
+// renamed into place) and mounted; when the library holds only volume one of
+// that archive ID (labelled so, or blank), as a first use killed before
+// mounting leaves it, it is mounted; with other volumes present but none
+// mounted, volume_missing names them. On a device:
 // the tape's location; its name is read from the label, or, for a blank
 // tape with archive_id given, the tape is formatted as volume one.
 int mounted_volume(const char* archive_id, VolumeLocation* out);

@@ -34,11 +34,13 @@
 //   user.ovx.x.NAME       a value an engine adds for itself (MemberHeader::extra)
 //
 // Writing a member: its header goes out with a place-holder checksum, then its
-// data, then the true checksum is written over the place-holder. A member is
+// data, then the true checksum is written over the place-holder (from a
+// file, by the hasher, behind the copying of the next members). A member is
 // complete when its data is whole and its checksum is no longer the
 // place-holder; only complete members are ever counted. Opening a volume for
 // appending finds the end of its last complete member, cuts away what follows
-// (a torn member of a killed run, the old end blocks) and writes from there.
+// (a torn member of a killed run, the last whole members whose checksums it
+// never wrote, the old end blocks) and writes from there.
 // Damage before the end (a member tar cannot read) is never cut away: such a
 // volume is refused for appending (volume_damaged) and left as it is.
 //
@@ -86,7 +88,7 @@ struct MemberHeader {
     std::uint64_t size = 0;      // bytes of data
     std::int32_t file_set = 0;   // file set number in the drive's Archive History
     std::int32_t drive = 0;      // drive number of the drive record
-    std::string sha256;          // 64 hex digits; filled in by VolumeWriter::add
+    std::string sha256;          // 64 hex digits; see VolumeWriter::add
     // Further values an engine carries ("user.ovx.x." + first = second); names
     // of letters, digits, '.', '_' and '-'.
     std::vector<std::pair<std::string, std::string>> extra;
@@ -154,19 +156,23 @@ public:
     std::uint64_t end_position() const { return end_; }
 
     // Appends one member whose data is the next header->size bytes of fd
-    // (read from where fd stands). header->sha256, member_name, position,
-    // end and ordinal are filled in. On any failure nothing of the member
+    // (read from where fd stands). header->member_name, position, end and
+    // ordinal are filled in, and sha256 on a tape; on a library file the
+    // checksum is written over its place-holder behind the copying of the
+    // next members (sync() and close() wait for it) and header->sha256 stays
+    // empty. On any failure nothing of the member
     // stays on the volume (a library file is cut back to where the member
     // began) and the member is not counted: volume_full (the library's disk
     // or the tape is full), volume_changed (fd ended before size bytes, or
     // had more), volume_io. After a failure the writer stays open and the
     // next add may be tried.
     int add(MemberHeader* header, int fd);
-    // The same with the data in memory (size taken from n).
+    // The same with the data in memory (size taken from n; sha256 filled in).
     int add(MemberHeader* header, const void* data, std::size_t n);
 
-    // Makes every complete member durable (fsync of the volume file; on a
-    // tape the buffered record is written). 0 or volume_io / volume_full.
+    // Makes every complete member durable, its checksum written (fsync of
+    // the volume file; on a tape the buffered record is written). 0 or
+    // volume_io / volume_full.
     int sync();
     // Ends the archive (two zero blocks; on a tape a file mark), syncs and
     // releases the volume. 0 or the failure; the writer is closed either way.

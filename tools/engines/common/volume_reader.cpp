@@ -337,15 +337,24 @@ int survey_volume(const VolumeLocation& where, VolumeSurvey* out) {
     out->end = reader.label_end();
     MemberHeader h;
     int r = 0;
+    // The checksums of the last members of a run reach the volume behind
+    // their data: a killed run may leave a few whole members still holding
+    // the place-holder at the end. They are its torn tail; one before a
+    // complete member is damage.
+    std::string unfinished;
     while ((r = reader.next(&h)) == 0) {
-        if (!where.device && !is_sha256_hex(h.sha256))
-            return volume_fail(volume_damaged, "volume " + where.name + " holds " + h.member_name +
+        if (!where.device && !is_sha256_hex(h.sha256)) {
+            if (unfinished.empty()) unfinished = h.member_name;
+            continue;
+        }
+        if (!unfinished.empty())
+            return volume_fail(volume_damaged, "volume " + where.name + " holds " + unfinished +
                                                    ", whose writing was never finished, before its end");
         ++out->copies;
         out->bytes += h.size;
         out->end = h.end;
     }
     if (r != 1) return r;
-    out->torn_tail = reader.torn();
+    out->torn_tail = reader.torn() || !unfinished.empty();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engines/common/sha256.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr std::size_t copy_buffer_size = 1 << 20;
+// Copy buffers in turn: while one is read into and written, the ones before
+// it (of this member or the last ones) are being hashed.
+constexpr int copy_buffers = 4;
 
 // Where libarchive's output goes: the volume's descriptor, with the offset of
 // the next byte, and the header bytes of the member being written kept aside
@@ -31,12 +35,30 @@ struct Sink {
     std::uint64_t captured_at = 0;
     bool discard = false;  // a failed member is being dropped: nothing more reaches the volume
     int error = 0;         // errno of the first failed write
-    // The copying of members: two buffers that take turns and the hasher
-    // that works on one while the other is read and written. The writer's
-    // own, made at its first member (so a process that forks has its own).
-    std::vector<char> buffers[2];
-    std::unique_ptr<OverlappedSha256> sha;
+    // The copying of members: buffers that take turns and the hasher that
+    // works on the ones filled before, each with the hasher's ticket of its
+    // last chunk. The writer's own, made at its first member (so a process
+    // that forks has its own).
+    std::vector<char> buffers[copy_buffers];
+    std::uint64_t tickets[copy_buffers] = {};
+    int next_buffer = 0;
+    // The first checksum that could not be written over its place-holder.
+    std::mutex patch_mutex;
+    std::string patch_failure;
+    int patch_errno = 0;
+    // Last, so it is gone (its queue done) before what its jobs use.
+    std::unique_ptr<Sha256Pipeline> sha;
 };
+
+// The checksums written behind the copying are all on the volume (or the
+// first that failed is told).
+int settle_checksums(Sink* sink) {
+    if (!sink || !sink->sha) return 0;
+    sink->sha->drain();
+    std::lock_guard<std::mutex> lock(sink->patch_mutex);
+    if (sink->patch_failure.empty()) return 0;
+    return volume_fail_errno(sink->patch_errno, volume_io, sink->patch_failure);
+}
 
 la_ssize_t sink_write(archive* a, void* context, const void* buffer, size_t n) {
     Sink* s = static_cast<Sink*>(context);
@@ -312,9 +334,14 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
     header->position = end_;
     const std::string what = header->dos_path.empty() ? header->member_name : header->dos_path;
     if (!sink->sha) {
-        sink->sha = std::make_unique<OverlappedSha256>();
+        sink->sha = std::make_unique<Sha256Pipeline>();
         for (std::vector<char>& b : sink->buffers) b.resize(copy_buffer_size);
     }
+    Sha256Pipeline& sha = *sink->sha;
+    // Data in memory and a tape's member have their checksum compared at the
+    // member's end, so nothing of theirs is left to the hasher afterwards.
+    const bool at_once = data != nullptr || where_.device;
+    if (at_once) sha.drain();
     std::vector<char>& buffer = sink->buffers[0];
 
     // The checksum: known beforehand for data in memory and on a tape; on a
@@ -345,12 +372,9 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
         else patch_at = sink->captured_at + at + std::strlen(sha_key) + 1;
     }
 
-    // The data buffer is read into again only after the hash of what it
-    // holds is done: two buffers take turns, so a chunk is hashed while the
-    // next one is read and written.
-    OverlappedSha256& sha = *sink->sha;
-    std::vector<char>* turn[2] = {&sink->buffers[0], &sink->buffers[1]};
-    int which = 0;
+    // A buffer is read into again only after the hash of what it holds is
+    // done: the buffers take turns, so chunks are hashed while the next
+    // ones are read and written, across the ends of members.
     std::uint64_t copied = 0;
     while (code == 0 && copied < header->size) {
         const char* chunk = nullptr;
@@ -359,8 +383,10 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
             chunk = static_cast<const char*>(data) + copied;
             got = static_cast<std::size_t>(std::min<std::uint64_t>(copy_buffer_size, header->size - copied));
         } else {
-            std::vector<char>& into = *turn[which];
-            which ^= 1;
+            const int which = sink->next_buffer;
+            sink->next_buffer = (which + 1) % copy_buffers;
+            sha.wait(sink->tickets[which]);
+            std::vector<char>& into = sink->buffers[which];
             std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), header->size - copied));
             ssize_t got_now = read_some(fd, into.data(), want);
             if (got_now < 0) {
@@ -376,7 +402,8 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
             chunk = into.data();
             got = static_cast<std::size_t>(got_now);
         }
-        sha.update(chunk, got);
+        const std::uint64_t ticket = sha.update(chunk, got);
+        if (!data) sink->tickets[(sink->next_buffer + copy_buffers - 1) % copy_buffers] = ticket;
         if (archive_write_data(a, chunk, got) != static_cast<la_ssize_t>(got)) {
             code = write_failure(*sink, a, where_, what);
             break;
@@ -392,14 +419,32 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
     }
     if (code == 0 && archive_write_finish_entry(a) < ARCHIVE_WARN) code = write_failure(*sink, a, where_, what);
 
-    const std::string digest = sha.hex();
-    if (code == 0 && !header->sha256.empty() && header->sha256 != digest)
-        code = volume_fail(volume_changed, what + " changed while it was copied");
-    if (code == 0 && header->sha256.empty()) {
-        if (::pwrite(fd_, digest.data(), digest.size(), static_cast<off_t>(patch_at)) != static_cast<ssize_t>(digest.size()))
-            code = volume_fail_errno(errno, volume_io, "cannot write the checksum of " + what);
-        else
-            header->sha256 = digest;
+    if (code == 0 && at_once) {
+        std::string digest;
+        sha.finish([&digest](const std::string& hex) { digest = hex; });
+        sha.drain();
+        if (!header->sha256.empty() && header->sha256 != digest)
+            code = volume_fail(volume_changed, what + " changed while it was copied");
+        if (code == 0 && header->sha256.empty()) {
+            if (::pwrite(fd_, digest.data(), digest.size(), static_cast<off_t>(patch_at)) != static_cast<ssize_t>(digest.size()))
+                code = volume_fail_errno(errno, volume_io, "cannot write the checksum of " + what);
+            else
+                header->sha256 = digest;
+        }
+    } else if (code == 0) {
+        // The checksum goes over its place-holder once the hasher is done;
+        // sync() and close() wait for it.
+        const int out = fd_;
+        sha.finish([sink, out, patch_at, what](const std::string& hex) {
+            if (::pwrite(out, hex.data(), hex.size(), static_cast<off_t>(patch_at)) == static_cast<ssize_t>(hex.size()))
+                return;
+            const int err = errno;
+            std::lock_guard<std::mutex> lock(sink->patch_mutex);
+            if (sink->patch_failure.empty()) {
+                sink->patch_failure = "cannot write the checksum of " + what;
+                sink->patch_errno = err ? err : EIO;
+            }
+        });
     }
     if (code == 0) {
         end_ = sink->offset;
@@ -408,6 +453,7 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
         return 0;
     }
 
+    sha.discard();
     // Nothing of the failed member stays: the archive object is dropped
     // without a further byte, the file cut back to where the member began,
     // and a fresh object writes the next one.
@@ -427,6 +473,7 @@ int VolumeWriter::add_member(MemberHeader* header, int fd, const void* data, std
 
 int VolumeWriter::sync() {
     if (!is_open()) return volume_fail(volume_usage, "the volume is not open for writing");
+    if (int r = settle_checksums(static_cast<Sink*>(sink_))) return r;
     return sync_fd(fd_, where_);
 }
 
@@ -434,8 +481,8 @@ int VolumeWriter::close() {
     if (!is_open()) return 0;
     Sink* sink = static_cast<Sink*>(sink_);
     archive* a = static_cast<archive*>(archive_);
-    int code = 0;
-    if (archive_write_close(a) != ARCHIVE_OK) code = write_failure(*sink, a, where_, "the end of the archive");
+    int code = settle_checksums(sink);
+    if (code == 0 && archive_write_close(a) != ARCHIVE_OK) code = write_failure(*sink, a, where_, "the end of the archive");
     drop_archive(a, sink);
     if (code == 0 && where_.device) {
         if (int err = tape_write_file_mark(fd_)) code = volume_fail_errno(err, volume_io, "cannot end the file set on the tape");

@@ -55,7 +55,11 @@ bool is_due(TapeAction action, const Candidate& c, const FileRecord* record) {
 // The files of one directory, then its subdirectories.
 void walk(char drive, const std::string& dir, TapeAction action, std::vector<Candidate>* out) {
     std::vector<std::string> subdirs;
+    const bool catalogs = is_catalog_directory(drive, dir.c_str());
     rule_context(dir.c_str());
+    // The directory's number, looked up once for all its files.
+    std::uint16_t number = 0;
+    const bool dir_known = find_dir_entry(dir.c_str(), &number);
     std::uint8_t entry[FIND_RECORD_SIZE];
     const std::string pattern = drive_path(drive, path_in_dir(dir, "*.*"));
     for (int r = find_first(pattern.c_str(), search_all, entry); r == 0; r = find_next(entry)) {
@@ -66,13 +70,14 @@ void walk(char drive, const std::string& dir, TapeAction action, std::vector<Can
             subdirs.push_back(path_in_dir(dir, e.name));
             continue;
         }
+        if (catalogs) continue;
         Candidate c;
         c.dir = dir;
         c.name = e.name;
         c.dos_path = drive_path(drive, path_in_dir(dir, e.name));
         if (dos_stat(c.dos_path.c_str(), &c.stat) != 0) continue;
         FileRecord record;
-        const bool known = file_record_of(dir, c.name, &record);
+        const bool known = dir_known && read_file_record(number, c.name.c_str(), &record);
         if (is_due(action, c, known ? &record : nullptr)) out->push_back(std::move(c));
     }
     for (const std::string& sub : subdirs) walk(drive, sub, action, out);
@@ -119,6 +124,10 @@ void tagged_files(char drive, const std::vector<CommandEntry>& entries, TapeActi
             continue;
         }
         if (!seen.insert(c.dos_path).second) continue;
+        if (is_catalog_directory(drive, c.dir.c_str())) {
+            refuse("a file of the catalog directory, which changes while the engines run");
+            continue;
+        }
         if (dos_stat(c.dos_path.c_str(), &c.stat) != 0) {
             refuse("the file is gone");
             continue;

@@ -52,6 +52,24 @@ std::string time_text(std::time_t t)
     return text;
 }
 
+// A restore to where the files came from never writes over the catalogs,
+// which are open while it runs: those files are refused (a retrieve into
+// another directory may take them).
+void keep_out_catalogs(char drive, RestorePlan* plan)
+{
+    std::vector<RestoreItem> kept;
+    for (RestoreItem& item : plan->items) {
+        const std::size_t cut = item.path.rfind('\\');
+        const std::string dir = cut == 0 || cut == std::string::npos ? "\\" : item.path.substr(0, cut);
+        if (is_catalog_directory(drive, dir.c_str()))
+            plan->refused.push_back({item.path, "is a file of the catalog directory, which a restore never writes over",
+                                     item.line});
+        else
+            kept.push_back(std::move(item));
+    }
+    plan->items = std::move(kept);
+}
+
 }  // namespace
 
 bool restore_stop_asked() { return stop_asked != 0; }
@@ -182,6 +200,7 @@ int RestoreSession::run()
         close_engine_workstation();
         return engine_exit_failed;
     }
+    if (!retrieve_) keep_out_catalogs(args_.drive, &plan);
     for (const RestoreRefusal& refusal : plan.refused)
         fail_file("", drive_path(refusal.path) + " " + refusal.reason);
     pick_volumes(&plan, volume_available, this);
