@@ -48,7 +48,9 @@ void header_words(const std::uint8_t* p, std::uint64_t* words) {
     std::memcpy(&words[1], p + node_header_size - 8, 8);
 }
 
-// What the checks of load_node depend on, besides the node's position.
+// What the checks of load_node depend on, besides the node's position (the
+// area before the first node stays as the opening found it: refresh refuses
+// headers with another number of blocks).
 bool same_check(const Tree& t, const LeafCheck& k, IsamPos pos) {
     const Container& c = *t.c;
     if (k.base != c.base || k.pos != pos || k.logical_end != c.hd.blocks[0].logical_end ||
@@ -225,16 +227,20 @@ TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bo
     TreeHit next;
     NodeRef n;
     if (hit.leaf != 0) n = load_checked(t, hit.leaf, check);
-    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && compare_keys(entry_key(t, n, hit.index), key, k) == 0) {
+    // The entries of a leaf (load_node lets no leaf flag above 1 through).
+    auto leaf_key = [&](int j) { return node_entry_key(n.p, t.shape, true, j); };
+    auto leaf_position = [&](int j) { return node_entry_position(n.p, t.shape, true, j); };
+    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && compare_keys(leaf_key(hit.index), key, k) == 0) {
         int i = hit.index + (forward ? 1 : -1);
         if (i >= 0 && i < n.h.count) {
-            TreeHit h = hit_at(t, n, i, out);
+            if (out) copy_bytes(out, leaf_key(i), k);
+            TreeHit h{leaf_position(i), n.pos, i};
             const IsamPos beside = forward ? n.h.right : n.h.left;
             // Entering a leaf: its neighbour is fetched while this one is read.
             if (i == (forward ? 1 : n.h.count - 2)) prefetch_node(t, beside);
             int a = i + (forward ? read_ahead : -read_ahead);
             if (a >= 0 && a < n.h.count)
-                h.ahead = entry_position(t, n, a);
+                h.ahead = leaf_position(a);
             else
                 h.ahead = peek_position(t, beside, forward ? a - n.h.count : a);
             return h;
