@@ -84,7 +84,7 @@ int isam_read_record(int file, IsamPos pos, void* buffer) {
     if (!c) return isam_error();
     return reading_status(*c, [&] {
         if (int r = check_position(*c, pos)) return set_error(r);
-        std::memcpy(buffer, c->base + pos, c->hd.blocks[0].record_length);
+        copy_bytes(buffer, c->base + pos, c->hd.blocks[0].record_length);
         c->last_read = pos;
         return set_error(0);
     });

@@ -6,8 +6,10 @@
 
 namespace {
 
-// The tree of an open, defined key number, else nullptr with the error set.
-Slot* key_slot(int keyno, Tree* t) {
+// The slot of an open, defined key number, else nullptr with the error set.
+// Its tree is taken inside the operation (tree_of), after a shared opening's
+// headers were read again.
+Slot* key_slot(int keyno) {
     Slot* s = open_slot(keyno);
     if (!s) return nullptr;
     Container& c = *s->c;
@@ -16,7 +18,6 @@ Slot* key_slot(int keyno, Tree* t) {
         set_error(ISAM_WRONG_KIND);
         return nullptr;
     }
-    *t = tree_of(c, s->member);
     return s;
 }
 
@@ -32,19 +33,18 @@ IsamPos found(Slot& s, const Tree& t, const TreeHit& hit, const std::uint8_t* ke
     if (hit.pos == 0) return 0;
     std::size_t k = static_cast<std::size_t>(t.k());
     s.cursor.valid = true;
-    std::memcpy(s.cursor.key, key, k);
+    copy_bytes(s.cursor.key, key, k);
     s.cursor.leaf = hit.leaf;
     s.cursor.index = hit.index;
-    if (out) std::memcpy(out, key, k);
+    if (out) copy_bytes(out, key, k);
     return hit.pos;
 }
 
 IsamPos seek(int keyno, Seek how, const void* key, void* out) {
-    Tree t;
-    Slot* s = key_slot(keyno, &t);
+    Slot* s = key_slot(keyno);
     if (!s) return 0;
-    return reading_op(*t.c, IsamPos{0}, [&] {
-        t = tree_of(*t.c, s->member);
+    return reading_op(*s->c, IsamPos{0}, [&] {
+        Tree t = tree_of(*s->c, s->member);
         std::uint8_t got[isam_max_key];
         TreeHit hit = tree_seek(t, how, static_cast<const std::uint8_t*>(key), got);
         return found(*s, t, hit, got, out);
@@ -52,18 +52,17 @@ IsamPos seek(int keyno, Seek how, const void* key, void* out) {
 }
 
 IsamPos step(int keyno, bool forward, void* out) {
-    Tree t;
-    Slot* s = key_slot(keyno, &t);
+    Slot* s = key_slot(keyno);
     if (!s) return 0;
     if (!s->cursor.valid) {
         set_error(ISAM_NO_CURRENT_KEY);
         return 0;
     }
-    return reading_op(*t.c, IsamPos{0}, [&] {
-        t = tree_of(*t.c, s->member);
+    return reading_op(*s->c, IsamPos{0}, [&] {
+        Tree t = tree_of(*s->c, s->member);
         std::uint8_t got[isam_max_key];
         TreeHit from{1, s->cursor.leaf, s->cursor.index};
-        TreeHit hit = tree_step(t, from, s->cursor.key, forward, got);
+        TreeHit hit = tree_step(t, from, s->cursor.key, forward, got, &s->cursor.checked);
         prefetch_records(hit.ahead, hit.pos);
         return found(*s, t, hit, got, out);
     });
@@ -73,12 +72,11 @@ IsamPos step(int keyno, bool forward, void* out) {
 
 int isam_add_key(int keyno, const void* key, IsamPos pos, int how) {
     (void)how;
-    Tree t;
-    Slot* s = key_slot(keyno, &t);
+    Slot* s = key_slot(keyno);
     if (!s) return isam_error();
     if (pos == 0) return fail(ISAM_ZERO_POSITION);
-    return changing_status(*t.c, [&] {
-        t = tree_of(*t.c, s->member);
+    return changing_status(*s->c, [&] {
+        Tree t = tree_of(*s->c, s->member);
         std::uint8_t k[isam_max_key];
         own_key(t, key, pos, k);
         return set_error(tree_add(t, k, pos));
@@ -86,11 +84,10 @@ int isam_add_key(int keyno, const void* key, IsamPos pos, int how) {
 }
 
 int isam_delete_key(int keyno, const void* key, IsamPos pos) {
-    Tree t;
-    Slot* s = key_slot(keyno, &t);
+    Slot* s = key_slot(keyno);
     if (!s) return isam_error();
-    return changing_status(*t.c, [&] {
-        t = tree_of(*t.c, s->member);
+    return changing_status(*s->c, [&] {
+        Tree t = tree_of(*s->c, s->member);
         std::uint8_t k[isam_max_key];
         own_key(t, key, pos, k);
         return set_error(tree_remove(t, k, pos, true) ? 0 : ISAM_KEY_MISSING);
@@ -98,22 +95,20 @@ int isam_delete_key(int keyno, const void* key, IsamPos pos) {
 }
 
 IsamPos isam_delete_unique_key(int keyno, const void* key) {
-    Tree t;
-    Slot* s = key_slot(keyno, &t);
+    Slot* s = key_slot(keyno);
     if (!s) return 0;
-    return changing_op(*t.c, IsamPos{0}, [&] {
-        t = tree_of(*t.c, s->member);
+    return changing_op(*s->c, IsamPos{0}, [&] {
+        Tree t = tree_of(*s->c, s->member);
         set_error(0);
         return tree_remove(t, static_cast<const std::uint8_t*>(key), 0, false);
     });
 }
 
 IsamPos isam_find_equal(int keyno, const void* key) {
-    Tree t;
-    Slot* s = key_slot(keyno, &t);
+    Slot* s = key_slot(keyno);
     if (!s) return 0;
-    return reading_op(*t.c, IsamPos{0}, [&] {
-        t = tree_of(*t.c, s->member);
+    return reading_op(*s->c, IsamPos{0}, [&] {
+        Tree t = tree_of(*s->c, s->member);
         std::uint8_t got[isam_max_key];
         TreeHit hit = tree_seek(t, Seek::ge, static_cast<const std::uint8_t*>(key), got);
         if (hit.pos != 0 && compare_keys(got, static_cast<const std::uint8_t*>(key), static_cast<std::size_t>(t.k())) != 0) hit = TreeHit{};
@@ -129,8 +124,8 @@ IsamPos isam_next_key(int keyno, void* out) { return step(keyno, true, out); }
 IsamPos isam_prev_key(int keyno, void* out) { return step(keyno, false, out); }
 
 int isam_key_length(int keyno) {
-    Tree t;
-    if (!key_slot(keyno, &t)) return 0;
+    Slot* s = key_slot(keyno);
+    if (!s) return 0;
     set_error(0);
-    return t.k();
+    return tree_of(*s->c, s->member).k();
 }

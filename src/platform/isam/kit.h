@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,52 @@ struct Container {
     FileWrite* write = nullptr;  // the write in progress that holds this file
 };
 
+// The leaf a step checked last, with its node header as it was then and
+// everything else the checks of load_node depend on. A later step that finds
+// all of it as it was (the header read from the file again) knows the checks
+// would pass again and skips them; anything changed, by this program or
+// another, and the leaf is checked in full.
+struct LeafCheck {
+    const std::uint8_t* base = nullptr;   // nullptr: nothing checked yet
+    IsamPos pos = 0;
+    std::uint32_t logical_end = 0;
+    std::uint64_t map_size = 0;
+    int member = 0;
+    int key_length = 0;
+    bool duplicates = false;
+    std::uint64_t header[2] = {};   // its bytes 0-7 and 6-13
+};
+
 // Where the last find on a key number stopped, for next and previous.
 struct Cursor {
     bool valid = false;
     std::uint8_t key[isam_max_key] = {};
     IsamPos leaf = 0;
     int index = 0;
+    LeafCheck checked;
 };
+
+// Copies n bytes (a key or a record); the common short lengths without a
+// call into the library.
+inline void copy_bytes(void* to, const void* from, std::size_t n) {
+    auto* d = static_cast<std::uint8_t*>(to);
+    const auto* s = static_cast<const std::uint8_t*>(from);
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n > 16 && n <= 32) {
+        std::uint64_t a[2], b[2];
+        std::memcpy(a, s, 16);
+        std::memcpy(b, s + n - 16, 16);
+        std::memcpy(d, a, 16);
+        std::memcpy(d + n - 16, b, 16);
+    } else {
+        std::memcpy(d, s, n);
+    }
+}
 
 struct Slot {
     Container* c = nullptr;
@@ -130,12 +170,17 @@ private:
 class ReadScope {
 public:
     explicit ReadScope(Container& c) : c_(c) {}
-    ~ReadScope();
+    ~ReadScope() {
+        if (locked_) unlock();
+    }
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
-    int start();   // 0, 42 (the lock could not be had), or what refuses the headers
+    // 0, 42 (the lock could not be had), or what refuses the headers.
+    int start() { return !c_.shared || c_.write || c_.read_held ? 0 : lock(); }
 
 private:
+    int lock();
+    void unlock();
     Container& c_;
     bool locked_ = false;
 };

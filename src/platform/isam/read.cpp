@@ -35,10 +35,7 @@ Reading reading;
 
 }  // namespace
 
-int ReadScope::start() {
-    if (!c_.shared || c_.write || c_.read_held) return 0;
-    return lock_for_reading(c_, &locked_);
-}
+int ReadScope::lock() { return lock_for_reading(c_, &locked_); }
 
 int isam_begin_read(const int* files, int count) {
     if (reading.depth > 0) {
@@ -81,9 +78,7 @@ void isam_end_read() {
     reading.held.clear();
 }
 
-ReadScope::~ReadScope() {
-    if (locked_) read_unlock(c_.map);
-}
+void ReadScope::unlock() { read_unlock(c_.map); }
 
 
 void forget_parents_reads() {

@@ -4,15 +4,6 @@
 
 #include <cstring>
 
-Tree tree_of(Container& c, int block) {
-    Tree t;
-    t.c = &c;
-    t.block = block;
-    t.shape = c.shapes[static_cast<std::size_t>(block)];
-    t.in_spaces = c.hd.blocks[0].kind == isam_kind_variable;
-    return t;
-}
-
 WalkBudget::WalkBudget(const Tree& t) : left(std::uint64_t{t.c->hd.blocks[0].logical_end} / isam_node_size + 2 * max_tree_depth) {}
 
 void WalkBudget::spend() {
@@ -46,6 +37,57 @@ NodeRef load_node(const Tree& t, IsamPos pos) {
         tree_fault(fatal_node_header);
     return n;
 }
+
+namespace {
+
+static_assert(node_header_size > 8 && node_header_size <= 16);
+
+// The node header at p as two overlapping words.
+void header_words(const std::uint8_t* p, std::uint64_t* words) {
+    std::memcpy(&words[0], p, 8);
+    std::memcpy(&words[1], p + node_header_size - 8, 8);
+}
+
+// What the checks of load_node depend on, besides the node's position (the
+// area before the first node stays as the opening found it: refresh refuses
+// headers with another number of blocks).
+bool same_check(const Tree& t, const LeafCheck& k, IsamPos pos) {
+    const Container& c = *t.c;
+    if (k.base != c.base || k.pos != pos || k.logical_end != c.hd.blocks[0].logical_end ||
+        k.map_size != c.map.size || t.in_spaces ||
+        k.member != c.hd.blocks[static_cast<std::size_t>(t.block)].member_number ||
+        k.key_length != t.shape.key_length || k.duplicates != t.shape.duplicates)
+        return false;
+    std::uint64_t now[2];
+    header_words(c.base + pos, now);
+    return now[0] == k.header[0] && now[1] == k.header[1];
+}
+
+// load_node for a leaf a step comes back to: its checks are skipped while
+// *check shows that nothing they depend on has changed since they passed
+// (*check updated after each full check).
+NodeRef load_checked(const Tree& t, IsamPos pos, LeafCheck* check) {
+    if (same_check(t, *check, pos)) {
+        NodeRef n;
+        n.pos = pos;
+        n.p = t.c->base + pos;
+        n.h = decode_node(n.p);
+        return n;
+    }
+    NodeRef n = load_node(t, pos);
+    const Container& c = *t.c;
+    check->base = c.base;
+    check->pos = pos;
+    check->logical_end = c.hd.blocks[0].logical_end;
+    check->map_size = c.map.size;
+    check->member = c.hd.blocks[static_cast<std::size_t>(t.block)].member_number;
+    check->key_length = t.shape.key_length;
+    check->duplicates = t.shape.duplicates;
+    header_words(n.p, check->header);
+    return n;
+}
+
+}  // namespace
 
 const std::uint8_t* entry_key(const Tree& t, const NodeRef& n, int i) {
     return node_entry_key(n.p, t.shape, n.h.leaf == 1, i);
@@ -131,7 +173,7 @@ IsamPos peek_position(const Tree& t, IsamPos pos, int i) {
 }
 
 TreeHit hit_at(const Tree& t, const NodeRef& n, int i, std::uint8_t* out) {
-    if (out) std::memcpy(out, entry_key(t, n, i), static_cast<std::size_t>(t.k()));
+    if (out) copy_bytes(out, entry_key(t, n, i), static_cast<std::size_t>(t.k()));
     return TreeHit{entry_position(t, n, i), n.pos, i};
 }
 
@@ -179,21 +221,26 @@ TreeHit tree_seek(const Tree& t, Seek how, const std::uint8_t* key, std::uint8_t
     return i < leaf.h.count ? hit_at(t, leaf, i, out) : scan_from(t, leaf.h.right, true, out);
 }
 
-TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out) {
+TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out,
+                  LeafCheck* check) {
     const std::size_t k = static_cast<std::size_t>(t.k());
     TreeHit next;
     NodeRef n;
-    if (hit.leaf != 0) n = load_node(t, hit.leaf);
-    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && compare_keys(entry_key(t, n, hit.index), key, k) == 0) {
+    if (hit.leaf != 0) n = load_checked(t, hit.leaf, check);
+    // The entries of a leaf (load_node lets no leaf flag above 1 through).
+    auto leaf_key = [&](int j) { return node_entry_key(n.p, t.shape, true, j); };
+    auto leaf_position = [&](int j) { return node_entry_position(n.p, t.shape, true, j); };
+    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && compare_keys(leaf_key(hit.index), key, k) == 0) {
         int i = hit.index + (forward ? 1 : -1);
         if (i >= 0 && i < n.h.count) {
-            TreeHit h = hit_at(t, n, i, out);
+            if (out) copy_bytes(out, leaf_key(i), k);
+            TreeHit h{leaf_position(i), n.pos, i};
             const IsamPos beside = forward ? n.h.right : n.h.left;
             // Entering a leaf: its neighbour is fetched while this one is read.
             if (i == (forward ? 1 : n.h.count - 2)) prefetch_node(t, beside);
             int a = i + (forward ? read_ahead : -read_ahead);
             if (a >= 0 && a < n.h.count)
-                h.ahead = entry_position(t, n, a);
+                h.ahead = leaf_position(a);
             else
                 h.ahead = peek_position(t, beside, forward ? a - n.h.count : a);
             return h;

@@ -20,18 +20,31 @@ struct Tree {
 };
 
 // The tree of header block `block` of c (0 in a variable-length data file).
-Tree tree_of(Container& c, int block);
+inline Tree tree_of(Container& c, int block) {
+    Tree t;
+    t.c = &c;
+    t.block = block;
+    t.shape = c.shapes[static_cast<std::size_t>(block)];
+    t.in_spaces = c.hd.blocks[0].kind == isam_kind_variable;
+    return t;
+}
 
 // Key order: unsigned bytes, first byte first, over k bytes (memcmp's sign),
-// eight bytes at a time.
+// eight bytes at a time; a tail shorter than eight as the last eight bytes
+// (the bytes before the tail, already found equal, do not change the order).
 inline int compare_keys(const std::uint8_t* a, const std::uint8_t* b, std::size_t k) {
-    std::size_t i = 0;
-    for (; i + 8 <= k; i += 8) {
+    auto order8 = [](const std::uint8_t* p, const std::uint8_t* q) {
         std::uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
-    }
+        std::memcpy(&x, p, 8);
+        std::memcpy(&y, q, 8);
+        if (x == y) return 0;
+        return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= k; i += 8)
+        if (int r = order8(a + i, b + i)) return r;
+    if (i == k) return 0;
+    if (k >= 8) return order8(a + k - 8, b + k - 8);
     for (; i < k; ++i)
         if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     return 0;
@@ -83,8 +96,10 @@ enum class Seek { ge, gt, lt, first, last };
 TreeHit tree_seek(const Tree& t, Seek how, const std::uint8_t* key, std::uint8_t* out);
 // The entry after (forward) or before the one at hit/key, which the caller
 // found earlier; uses the hit while it still holds that key. Sets `ahead` so
-// that the caller can fetch the records of the next steps early.
-TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out);
+// that the caller can fetch the records of the next steps early; `check`
+// is the cursor's (load_checked in tree.cpp).
+TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out,
+                  LeafCheck* check);
 
 // Adds an entry; 0, 2 (already there), or a carving error (nothing changed).
 int tree_add(Tree& t, const std::uint8_t* key, IsamPos pos);

@@ -1,7 +1,8 @@
 // Writes of shared openings: a kill at every step of a commit leaves the old
 // state or the new one; two programs writing at once lose nothing while a
-// third reads; a write undone leaves every byte as it was; a write the disk
-// refuses fails with its cause and changes nothing.
+// third reads; a scan sees what another program changes between its steps;
+// a write undone leaves every byte as it was; a write the disk refuses fails
+// with its cause and changes nothing.
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -328,6 +329,46 @@ TEST_F(WriteTest, AReadOfManyCallsKeepsWritesOutUntilItEnds) {
     close(done[1]);
     isam_stop();
     expect_sound_with(301);
+}
+
+// A step of a scan rereads its leaf: keys another program adds or removes
+// there between two steps, whether or not the leaf's count changes, are seen.
+TEST_F(WriteTest, AScanSeesWhatAnotherProgramChangesInItsLeafBetweenSteps) {
+    ASSERT_EQ(open_shared(f), 0);
+    auto key = [](const char* text) {
+        std::string k(text);
+        k.resize(key_length, '\0');
+        return k;
+    };
+    // In a program of its own, one write: the keys added (at the position of
+    // key 100) and removed.
+    auto change = [&](std::vector<const char*> add, std::vector<const char*> remove) {
+        return in_child([&] {
+            isam_init(6, 32, 4);
+            if (open_shared(f) != 0 || isam_begin_write(all_files, 3) != 0) return 2;
+            IsamPos at = isam_find_equal(index_file, key("W0-0000000100").data());
+            bool ok = at != 0;
+            for (const char* k : remove) {
+                IsamPos pos = isam_find_equal(index_file, key(k).data());
+                ok = ok && pos != 0 && isam_delete_key(index_file, key(k).data(), pos) == 0;
+            }
+            for (const char* k : add) ok = ok && isam_add_key(index_file, key(k).data(), at, 0) == 0;
+            return isam_end_write(ok) == 0 && ok ? 0 : 3;
+        });
+    };
+    unsigned char out[key_length];
+    auto next = [&] {
+        return isam_next_key(index_file, out) != 0 ? std::string(reinterpret_cast<char*>(out), key_length) : "";
+    };
+    ASSERT_NE(isam_find_ge(index_file, key("W0-0000000100").data(), out), 0u);
+    ASSERT_EQ(change({"W0-0000000100A"}, {}), 0);   // the leaf grows by one
+    EXPECT_EQ(next(), key("W0-0000000100A"));
+    ASSERT_EQ(change({"W0-0000000100B"}, {"W0-0000000101"}), 0);   // its count stays
+    EXPECT_EQ(next(), key("W0-0000000100B"));
+    EXPECT_EQ(next(), key("W0-0000000102"));
+    ASSERT_EQ(change({}, {"W0-0000000102"}), 0);   // the current key goes
+    EXPECT_EQ(next(), key("W0-0000000103"));
+    isam_stop();
 }
 
 // Fills a small file system so that the next growth finds no room.
