@@ -11,6 +11,7 @@
 
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_time.h"
+#include "platform/dos/find.h"
 
 namespace {
 
@@ -127,20 +128,32 @@ char* dos_getcwd(char* buffer, int size) {
     return buffer;
 }
 
+namespace {
+
+// The status of an entry from its DOS attributes, size and packed time.
+void fill_stat(uint8_t attributes, uint64_t size, uint32_t packed, DosStat* out) {
+    bool dir = attributes & DA_DIRECTORY;
+    out->mode = uint16_t((dir ? DOS_S_IFDIR : DOS_S_IFREG) | DOS_S_IREAD | ((attributes & DA_READONLY) ? 0 : DOS_S_IWRITE));
+    out->size = size;
+    out->atime = out->mtime = out->ctime = host_time_from_packed(packed);
+    out->attributes = attributes;
+    out->packed = packed;
+}
+
+}  // namespace
+
 int dos_stat(const char* path, DosStat* out) {
     DosPath p;
     if (resolve_runtime(path, false, &p) != 0) return -1;
     if (!p.exists) return fail(DOS_ENOENT);
     HostDosInfo info;
     if (int rc = host_dos_info(p.host.c_str(), &info)) return fail(dos_errno_from_host(rc));
-    bool dir = info.attributes & DA_DIRECTORY;
-    out->mode = uint16_t((dir ? DOS_S_IFDIR : DOS_S_IFREG) | DOS_S_IREAD |
-                         ((info.attributes & DA_READONLY) ? 0 : DOS_S_IWRITE));
-    out->size = info.size;
-    out->atime = out->mtime = out->ctime = host_time_from_packed(info.packed);
-    out->attributes = info.attributes;
-    out->packed = info.packed;
+    fill_stat(info.attributes, info.size, info.packed, out);
     return 0;
+}
+
+void dos_stat_of_entry(const FindEntry& entry, DosStat* out) {
+    fill_stat(entry.attributes, entry.size, entry.packed(), out);
 }
 
 int dos_same_file(const char* a, const char* b) {

@@ -44,6 +44,10 @@ struct DosStat {
     uint32_t packed = 0;     // packed date/time of the entry
 };
 int dos_stat(const char* path, DosStat* out);
+// What dos_stat gives of an entry a directory search found (find.h), without
+// looking the path up again.
+struct FindEntry;
+void dos_stat_of_entry(const FindEntry& entry, DosStat* out);
 
 // 1 when the two DOS paths name one existing host file (the same device and
 // inode), however they are written: with or without a drive letter, relative

@@ -10,6 +10,7 @@
 
 #include "dos_fixture.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/find.h"
@@ -93,6 +94,30 @@ TEST_F(FindTest, TheDriveShowsExactlyWhatItsDescriptionSays) {
     ovx[1].packed = got[1].packed;  // the root's own time
     EXPECT_EQ(got, ovx);
     EXPECT_TRUE(is_phantom(expected[2].size, expected[2].packed));
+}
+
+// A whole-drive walk takes each file's status from its search: it must be
+// what dos_stat gives of the same path (read-only, hidden, system, a
+// directory, a phantom, a file of 5 GiB).
+TEST_F(FindTest, EachEntryGivesTheStatusDosStatGives) {
+    uint8_t rec[FIND_RECORD_SIZE];
+    int seen = 0;
+    for (int r = find_first("C:\\*.*", DA_HIDDEN | DA_SYSTEM | DA_DIRECTORY, rec); r == 0; r = find_next(rec)) {
+        FindEntry e;
+        decode_find_record(rec, &e);
+        DosStat from_entry, from_path;
+        dos_stat_of_entry(e, &from_entry);
+        ASSERT_EQ(dos_stat((std::string("C:\\") + e.name).c_str(), &from_path), 0) << e.name;
+        EXPECT_EQ(from_entry.mode, from_path.mode) << e.name;
+        EXPECT_EQ(from_entry.size, from_path.size) << e.name;
+        EXPECT_EQ(from_entry.mtime, from_path.mtime) << e.name;
+        EXPECT_EQ(from_entry.atime, from_path.atime) << e.name;
+        EXPECT_EQ(from_entry.ctime, from_path.ctime) << e.name;
+        EXPECT_EQ(from_entry.attributes, from_path.attributes) << e.name;
+        EXPECT_EQ(from_entry.packed, from_path.packed) << e.name;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 6);
 }
 
 TEST_F(FindTest, SearchAttributesChooseWhatIsFound) {

@@ -49,9 +49,7 @@ struct Totals {
     std::uint64_t files = 0, bytes = 0;
 };
 
-Totals list_action(char drive, TapeAction action) {
-    std::vector<Candidate> files;
-    due_files(drive, action, &files);
+Totals list_action(TapeAction action, const std::vector<Candidate>& files) {
     Totals t;
     for (const Candidate& c : files) {
         ++t.files;
@@ -115,8 +113,11 @@ int main(int argc, char** argv) {
         std::printf("\nDrive %c: %s\n", letter, archive_label());
         std::vector<TapeAction> actions = {TapeAction::checkpoint, TapeAction::save};
         if (migrates) actions.push_back(TapeAction::migrate);
-        for (TapeAction a : actions) {
-            Totals t = list_action(letter, a);
+        // One walk of the drive for every action.
+        std::vector<std::vector<Candidate>> files;
+        due_files(letter, actions, &files);
+        for (std::size_t a = 0; a < actions.size(); ++a) {
+            Totals t = list_action(actions[a], files[a]);
             all.files += t.files;
             all.bytes += t.bytes;
         }

@@ -3,6 +3,7 @@
 #include "engines/file_choice/file_choice.h"
 
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 
 #include "catalog/catalog.h"
@@ -52,8 +53,11 @@ bool is_due(TapeAction action, const Candidate& c, const FileRecord* record) {
     }
 }
 
-// The files of one directory, then its subdirectories.
-void walk(char drive, const std::string& dir, TapeAction action, std::vector<Candidate>* out) {
+// The files of one directory, then its subdirectories, each judged for every
+// action: (*out)[i] takes those due for actions[i]. A file's status is the one
+// its directory search found.
+void walk(char drive, const std::string& dir, const std::vector<TapeAction>& actions,
+          std::vector<std::vector<Candidate>>* out) {
     std::vector<std::string> subdirs;
     const bool catalogs = is_catalog_directory(drive, dir.c_str());
     rule_context(dir.c_str());
@@ -75,12 +79,13 @@ void walk(char drive, const std::string& dir, TapeAction action, std::vector<Can
         c.dir = dir;
         c.name = e.name;
         c.dos_path = drive_path(drive, path_in_dir(dir, e.name));
-        if (dos_stat(c.dos_path.c_str(), &c.stat) != 0) continue;
+        dos_stat_of_entry(e, &c.stat);
         FileRecord record;
         const bool known = dir_known && read_file_record(number, c.name.c_str(), &record);
-        if (is_due(action, c, known ? &record : nullptr)) out->push_back(std::move(c));
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            if (is_due(actions[i], c, known ? &record : nullptr)) (*out)[i].push_back(c);
     }
-    for (const std::string& sub : subdirs) walk(drive, sub, action, out);
+    for (const std::string& sub : subdirs) walk(drive, sub, actions, out);
 }
 
 }  // namespace
@@ -158,4 +163,13 @@ void tagged_files(char drive, const std::vector<CommandEntry>& entries, TapeActi
     }
 }
 
-void due_files(char drive, TapeAction action, std::vector<Candidate>* out) { walk(drive, "\\", action, out); }
+void due_files(char drive, TapeAction action, std::vector<Candidate>* out) {
+    std::vector<std::vector<Candidate>> files(1);
+    walk(drive, "\\", {action}, &files);
+    out->insert(out->end(), std::make_move_iterator(files[0].begin()), std::make_move_iterator(files[0].end()));
+}
+
+void due_files(char drive, const std::vector<TapeAction>& actions, std::vector<std::vector<Candidate>>* out) {
+    out->assign(actions.size(), {});
+    walk(drive, "\\", actions, out);
+}

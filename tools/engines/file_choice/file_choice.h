@@ -37,6 +37,9 @@ void tagged_files(char drive, const std::vector<CommandEntry>& entries, TapeActi
 // Every file of the archive drive that the rules make due for the action
 // (rules/due.h); an export takes what a save would.
 void due_files(char drive, TapeAction action, std::vector<Candidate>* out);
+// The same for several actions in one walk of the drive, (*out)[i] for
+// actions[i]: for a prediction, where nothing changes between the actions.
+void due_files(char drive, const std::vector<TapeAction>& actions, std::vector<std::vector<Candidate>>* out);
 
 // A failure of one file: to the error log (or stderr when the log cannot
 // take it).
