@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/file_copies.h"
 #include "engines/common/error_log.h"
@@ -165,11 +166,15 @@ void tagged_files(char drive, const std::vector<CommandEntry>& entries, TapeActi
 
 void due_files(char drive, TapeAction action, std::vector<Candidate>* out) {
     std::vector<std::vector<Candidate>> files(1);
-    walk(drive, "\\", {action}, &files);
+    due_files(drive, {action}, &files);
     out->insert(out->end(), std::make_move_iterator(files[0].begin()), std::make_move_iterator(files[0].end()));
 }
 
 void due_files(char drive, const std::vector<TapeAction>& actions, std::vector<std::vector<Candidate>>* out) {
     out->assign(actions.size(), {});
+    // One pass of reads: the Archive History is locked for reading once for
+    // the walk, not at each of the 19 or so kit calls per file.
+    CatalogRead pass({file_dir_names, file_rules, file_copies, file_file_records, file_file_sets, file_history_index,
+                      file_workstation, file_workstation_index});
     walk(drive, "\\", actions, out);
 }
