@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_time.h"
@@ -26,17 +27,11 @@ CatalogState& catalog_state() { return state; }
 
 bool is_catalog_directory(char drive, const char* dir)
 {
-    auto same = [](const char* a, const char* b) {
-        for (; *a && *b; ++a, ++b)
-            if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-                return false;
-        return *a == *b;
-    };
-    if (same(dir, "\\OVX")) return true;
+    if (strcasecmp(dir, "\\OVX") == 0) return true;
     const char* home = state.dir;
     return home[0] != '\0' && home[1] == ':' &&
            std::toupper(static_cast<unsigned char>(home[0])) == std::toupper(static_cast<unsigned char>(drive)) &&
-           same(dir, home + 2);
+           strcasecmp(dir, home + 2) == 0;
 }
 
 const char* catalog_dir() { return state.dir; }
