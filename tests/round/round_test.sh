@@ -41,6 +41,9 @@ OVX_DRIVES=$(cat "$work/drives")
 unset NO_COLOR OVX_PATH OVX_TAPE
 mkdir -p "$OVX_TAPES"
 c="$work/ws/c"
+# The round's files: \WORK of drive C on the host, and as members of the volume.
+files="$c/WORK"
+members=C/WORK
 
 # The program as ovxshell starts it: the Nth start reads keys.N and dumps its
 # screens into screen.N; a start without a key script ends the round.
@@ -134,12 +137,12 @@ expect "$work/save.2" detail 14 row ""
 [ "$(cat "$OVX_TAPES/MOUNTED" 2>/dev/null)" = ROUND-001 ] || fail "save: the mounted volume is not ROUND-001"
 volume="$OVX_TAPES/ROUND-001.tar"
 listed=$(tar -tf "$volume" 2>&1 | sort | tr '\n' ' ')
-[ "$listed" = "C/WORK/A.TXT C/WORK/B.TXT C/WORK/C.TXT VOLUME.LBL " ] || fail "save: tar -tf lists $listed"
-tar -tvf "$volume" | grep -q " 25 1995-03-01 10:00 C/WORK/A.TXT$" || fail "save: tar -tvf: $(tar -tvf "$volume")"
+[ "$listed" = "$members/A.TXT $members/B.TXT $members/C.TXT VOLUME.LBL " ] || fail "save: tar -tf lists $listed"
+tar -tvf "$volume" | grep -q " 25 1995-03-01 10:00 $members/A.TXT$" || fail "save: tar -tvf: $(tar -tvf "$volume")"
 mkdir "$work/untar"
 tar -xf "$volume" -C "$work/untar" C/WORK || fail "save: tar -xf failed"
 for f in A B C; do
-    cmp -s "$work/untar/C/WORK/$f.TXT" "$c/WORK/$f.TXT" || fail "save: tar -xf gave another $f.TXT"
+    cmp -s "$work/untar/$members/$f.TXT" "$files/$f.TXT" || fail "save: tar -xf gave another $f.TXT"
 done
 catalogs_check save
 
@@ -152,13 +155,13 @@ expect "$work/migrate.2" back 4 row "   └─WORK                          ►M
 # The phantom's time is not the copy's: the copy is one version back.
 expect "$work/migrate.2" history 6 find "│    M.DAT             Archive History   │"
 expect "$work/migrate.2" history 8 row "                                     │►  ( 1)  -1 Save     18  6-15-93  8:15a │"
-[ "$(stat -c %s "$c/WORK/M.DAT")" = 0 ] || fail "migrate: M.DAT is not a phantom on the disk"
-tar -tf "$volume" | grep -qx C/WORK/M.DAT || fail "migrate: M.DAT is not on the volume"
+[ "$(stat -c %s "$files/M.DAT")" = 0 ] || fail "migrate: M.DAT is not a phantom on the disk"
+tar -tf "$volume" | grep -qx "$members/M.DAT" || fail "migrate: M.DAT is not on the volume"
 catalogs_check migrate
 
 # --- a second version of A.TXT -----------------------------------------------
-printf 'alpha, the second version, longer\n' >"$c/WORK/A.TXT"
-touch -d '1996-07-04 14:20' "$c/WORK/A.TXT"
+printf 'alpha, the second version, longer\n' >"$files/A.TXT"
+touch -d '1996-07-04 14:20' "$files/A.TXT"
 # Started at the root, the user goes to \WORK: the program comes back there,
 # where DOS kept the current directory between the programs of the session.
 from=. round second '<Down><Down><wait 60><Right><Down><check changed><Space>a<Alt-S>y' \
@@ -172,9 +175,9 @@ catalogs_check second
 
 # --- restore ---------------------------------------------------------------
 mkdir "$work/kept"
-cp -p "$c"/WORK/?.TXT "$work/kept/"
-for f in A B C; do echo "$f $(stamp "$c/WORK/$f.TXT")"; done >"$work/stamps"
-rm -f "$c"/WORK/?.TXT
+cp -p "$files"/?.TXT "$work/kept/"
+for f in A B C; do echo "$f $(stamp "$files/$f.TXT")"; done >"$work/stamps"
+rm -f "$files"/?.TXT
 round restore '<check gone><Down><Space><Down><Space><Down><Space><check tagged><F3><check question>y' \
     '<check back>q<Enter>'
 expect "$work/restore.1" gone 5 row "                                   <A       .TXT  S         34  7-04-96  2:20p>"
@@ -189,9 +192,9 @@ expect "$work/restore.2" back 5 find "A       .TXT     m      34  7-04-96  2:20p
 expect "$work/restore.2" back 6 find "B       .TXT    rm      12  3-02-95 11:30a"
 expect "$work/restore.2" back 7 find "C       .TXT     m       8 12-24-94 11:58p"
 for f in A B C; do
-    cmp -s "$work/kept/$f.TXT" "$c/WORK/$f.TXT" || fail "restore: $f.TXT is not back byte for byte"
+    cmp -s "$work/kept/$f.TXT" "$files/$f.TXT" || fail "restore: $f.TXT is not back byte for byte"
 done
-for f in A B C; do echo "$f $(stamp "$c/WORK/$f.TXT" 2>&1)"; done >"$work/stamps.after"
+for f in A B C; do echo "$f $(stamp "$files/$f.TXT" 2>&1)"; done >"$work/stamps.after"
 cmp -s "$work/stamps" "$work/stamps.after" ||
     fail "restore: times, permissions, sizes $(cat "$work/stamps.after"), expected $(cat "$work/stamps")"
 catalogs_check restore
@@ -203,7 +206,7 @@ answers='n\n\ny\n\n' round prompted '<Down><Space><F3>y' '<Down><Space><F3>y' '<
     fail "prompted: not two questions for A.TXT: $(cat "$work/prompted.out")"
 [ "$(grep -c 'ovx2disk: Restore: 1 files, 34 bytes' "$work/prompted.out")" -eq 1 ] ||
     fail "prompted: the second answer (y) did not restore A.TXT: $(cat "$work/prompted.out")"
-cmp -s "$work/kept/A.TXT" "$c/WORK/A.TXT" || fail "prompted: A.TXT changed"
+cmp -s "$work/kept/A.TXT" "$files/A.TXT" || fail "prompted: A.TXT changed"
 catalogs_check prompted
 
 # --- retrieve the older version --------------------------------------------
@@ -219,7 +222,7 @@ expect "$work/retrieve.2" tree 5 row "   ├─OLD"
 printf 'alpha, the first version\n' | cmp -s - "$c/OLD/A.TXT" || fail "retrieve: C:\\OLD\\A.TXT is not the first version"
 [ "$(date -d @"$(stat -c %Y "$c/OLD/A.TXT" 2>/dev/null || echo 0)" '+%F %R')" = "1995-03-01 10:00" ] ||
     fail "retrieve: C:\\OLD\\A.TXT has the time $(stat -c %y "$c/OLD/A.TXT" 2>&1)"
-cmp -s "$work/kept/A.TXT" "$c/WORK/A.TXT" || fail "retrieve: C:\\WORK\\A.TXT changed"
+cmp -s "$work/kept/A.TXT" "$files/A.TXT" || fail "retrieve: C:\\WORK\\A.TXT changed"
 catalogs_check retrieve
 
 # --- What's Next, then the automatic run it predicts ------------------------
