@@ -66,6 +66,13 @@ void close_history();
 // 1 when that drive's Archive History is open, else 0; shows every failure.
 int select_history_drive(char letter, int create);
 int use_drive_record(int number);
+// The drive record at record position pos of the Workstation Catalog.
+void read_drive_at(std::uint32_t pos, DriveRecord* out);
+// The drive record numbered number (key 7) into *out; false when there is none.
+bool read_numbered_drive(int number, DriveRecord* out);
+// Opens the Archive History of that drive record; false when it cannot be
+// opened or is another drive's (its root name is not registered in it).
+bool open_drive_history(const DriveRecord& drive);
 // The drive number of the archive drive's record, making the record (and
 // registering the drive's root name) when there is none. When the catalog
 // cannot record it, the record is used for this run only (its position 0).

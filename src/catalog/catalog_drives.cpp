@@ -13,9 +13,7 @@ namespace {
 
 void read_drive_record(std::uint32_t pos) {
     CatalogState& s = catalog_state();
-    std::uint8_t bytes[drive_record_size] = {};
-    check_isam(isam_read_vrecord(file_workstation, pos, bytes, drive_record_size));
-    decode_drive_record(bytes, &s.drive_record);
+    read_drive_at(pos, &s.drive_record);
     s.drive_position = pos;
 }
 
@@ -137,6 +135,31 @@ int use_drive_record(int number) {
     if (previous != 0) read_drive_record(previous);
     open_history(s.drive_record.letter);
     return 0;
+}
+
+void read_drive_at(std::uint32_t pos, DriveRecord* out) {
+    std::uint8_t bytes[drive_record_size] = {};
+    check_isam(isam_read_vrecord(file_workstation, pos, bytes, drive_record_size));
+    decode_drive_record(bytes, out);
+}
+
+bool read_numbered_drive(int number, DriveRecord* out) {
+    const std::uint32_t pos = find_drive_key(number);
+    if (pos == 0) {
+        check_isam(isam_error());
+        return false;
+    }
+    read_drive_at(pos, out);
+    return true;
+}
+
+bool open_drive_history(const DriveRecord& drive) {
+    close_history();
+    if (open_history(drive.letter) != 0) return false;
+    char root[dir_record_buffer_size];
+    drive_root_name(drive, root, sizeof root);
+    std::uint16_t number = 0;
+    return find_dir_entry(root, &number) && number != 0;
 }
 
 int select_history_drive(char letter, int create) {

@@ -35,12 +35,6 @@ void add_protected_key(int number, std::uint32_t pos) {
     check_isam(isam_add_key(key_protected, key, pos, 0));
 }
 
-void read_drive(std::uint32_t pos, DriveRecord* d) {
-    std::uint8_t bytes[drive_record_size] = {};
-    check_isam(isam_read_vrecord(file_workstation, pos, bytes, drive_record_size));
-    decode_drive_record(bytes, d);
-}
-
 // Written whole, 78 bytes, as every drive record of this catalog is: its
 // length is what the checker and the repair know a drive record by, and a
 // local drive's server name is empty anyway.
@@ -53,7 +47,7 @@ void write_drive(std::uint32_t pos, const DriveRecord& d) {
 // The drive numbered `from` (at pos) takes number `to`: record, then key.
 void renumber(std::uint32_t pos, int from, int to) {
     DriveRecord d;
-    read_drive(pos, &d);
+    read_drive_at(pos, &d);
     d.protection = static_cast<std::int16_t>(to);
     write_drive(pos, d);
     if (find_protected(from) == pos) delete_protected_key(from);
@@ -67,7 +61,7 @@ void close_protection_gap(int number, int highest) {
         delete_protected_key(n);
         if (pos == 0) continue;
         DriveRecord d;
-        read_drive(pos, &d);
+        read_drive_at(pos, &d);
         d.protection = static_cast<std::int16_t>(n - 1);
         write_drive(pos, d);
         add_protected_key(n - 1, pos);
@@ -77,7 +71,7 @@ void close_protection_gap(int number, int highest) {
 // The archive drive's record in memory as it is on disk now.
 void refresh_archive_drive_record() {
     CatalogState& s = catalog_state();
-    if (s.drive_position != 0) read_drive(s.drive_position, &s.drive_record);
+    if (s.drive_position != 0) read_drive_at(s.drive_position, &s.drive_record);
 }
 
 }  // namespace
@@ -145,7 +139,7 @@ int highest_protection() {
 bool protected_drive(int number, DriveRecord* out) {
     std::uint32_t pos = find_protected(number);
     if (pos == 0) return false;
-    read_drive(pos, out);
+    read_drive_at(pos, out);
     return true;
 }
 
@@ -173,7 +167,7 @@ bool protect_archive_drive(int number) {
         CatalogWrite write({file_workstation, file_workstation_index});
         if (!write.ready()) return false;
         DriveRecord d;
-        read_drive(s.drive_position, &d);
+        read_drive_at(s.drive_position, &d);
         const int old = d.protection;
         const bool listed = old != 0 && old != number && find_protected(old) == s.drive_position;
         d.protection = static_cast<std::int16_t>(number);
@@ -202,7 +196,7 @@ bool remove_protection(int number, char* letter) {
         std::uint32_t pos = find_protected(number);
         if (pos != 0) {
             DriveRecord d;
-            read_drive(pos, &d);
+            read_drive_at(pos, &d);
             *letter = d.letter;
             d.protection = 0;
             write_drive(pos, d);

@@ -29,33 +29,6 @@ char volume_name[13] = {};
 constexpr int files_per_write = 1024;
 constexpr int records_per_write = 4096;
 
-bool read_drive(int number, DriveRecord* out)
-{
-    std::uint8_t key[key_drive_size];
-    number_key(static_cast<std::uint16_t>(number), key);
-    const IsamPos pos = isam_find_equal(key_drive, key);
-    if (pos == 0) {
-        check_isam(isam_error());
-        return false;
-    }
-    std::uint8_t bytes[drive_record_size] = {};
-    check_isam(isam_read_vrecord(file_workstation, pos, bytes, drive_record_size));
-    decode_drive_record(bytes, out);
-    return true;
-}
-
-// Opens the drive's Archive History; false when it cannot be opened or is
-// another drive's (its root name is not registered in it).
-bool open_drive_history(const DriveRecord& drive)
-{
-    close_history();
-    if (open_history(drive.letter) != 0) return false;
-    char root[dir_record_buffer_size];
-    drive_root_name(drive, root, sizeof root);
-    std::uint16_t number = 0;
-    return find_dir_entry(root, &number) && number != 0;
-}
-
 // The file sets of this drive on the volume, from its volume contents entries.
 std::vector<VolumeContents> entries_of_drive(int drive)
 {
@@ -256,7 +229,7 @@ int count_volume_copies(const char* name, ForgetCounts* counts)
     decode_volume_record(bytes, &volume);
     const char remembered = archive_drive();
     DriveRecord drive;
-    for (int k = 1; read_drive(k, &drive); ++k) {
+    for (int k = 1; read_numbered_drive(k, &drive); ++k) {
         if (!open_drive_history(drive)) continue;
         for (const VolumeContents& e : entries_of_drive(k)) {
             FileSetRecord set;
@@ -281,7 +254,7 @@ int forget_volume(const char* name, ForgetStop stop)
     const std::uint16_t slot_bit = rotation_of_volume(&rotation, &rotation_position);
     DriveRecord drive;
     int result = 1;
-    for (int k = 1; result == 1 && read_drive(k, &drive); ++k) {
+    for (int k = 1; result == 1 && read_numbered_drive(k, &drive); ++k) {
         if (!open_drive_history(drive)) continue;
         const std::vector<VolumeContents> entries = entries_of_drive(k);
         std::unordered_set<std::int16_t> sets;

@@ -12,7 +12,7 @@
 
 #include "program/program.h"
 
-// Builds the fixture's workstation in work/ws (work made anew), maps its
+// Builds the fixture's workstation in work/ws (work must exist), maps its
 // drives and extra_drives (";Z=/some/dir ..."), gives the program an empty
 // key script and starts it in \WORK of drive C. False when a step fails.
 inline bool start_program_on(const std::filesystem::path& work, const std::string& fixture,

@@ -14,28 +14,6 @@
 
 namespace {
 
-// The drive record of number k; false when key 7 has none.
-bool read_drive_number(std::int16_t k, DriveRecord* out) {
-    std::uint8_t key[key_drive_size];
-    number_key(static_cast<std::uint16_t>(k), key);
-    IsamPos pos = isam_find_equal(key_drive, key);
-    if (pos == 0) return false;
-    std::uint8_t bytes[drive_record_size] = {};
-    check_isam(isam_read_vrecord(file_workstation, pos, bytes, drive_record_size));
-    decode_drive_record(bytes, out);
-    return true;
-}
-
-// Opens the Archive History of the drive when it is there and belongs to
-// that drive record (it holds the drive's root name).
-bool open_drive_history(const DriveRecord& drive) {
-    close_history();
-    if (open_history(drive.letter) != 0) return false;
-    char root[dir_name_buffer_size];
-    drive_root_name(drive, root, sizeof root);
-    return find_dir_number(root) != 0;
-}
-
 void back_to(char letter) {
     if (letter && letter != archive_drive()) select_history_drive(letter, 0);
 }
@@ -50,7 +28,7 @@ std::vector<CatalogFileSet> catalog_file_sets(const std::string& volume_name) {
     std::vector<VolumeContents> entries;
     read_volume_contents_of(record.number, &entries);
     DriveRecord drive;
-    for (std::int16_t k = 1; read_drive_number(k, &drive); ++k) {
+    for (std::int16_t k = 1; read_numbered_drive(k, &drive); ++k) {
         bool opened = false;
         for (const VolumeContents& e : entries) {
             if (e.drive != k) continue;
@@ -86,7 +64,7 @@ bool CatalogCopyCheck::use_drive(std::int32_t number, std::string* why) {
     drive_ = number;
     drive_ok_ = false;
     DriveRecord drive;
-    if (number <= 0 || number > 0x7FFF || !read_drive_number(static_cast<std::int16_t>(number), &drive)) {
+    if (number <= 0 || number > 0x7FFF || !read_numbered_drive(number, &drive)) {
         drive_why_ = "the catalog has no drive number " + std::to_string(number);
     } else if (!open_drive_history(drive)) {
         drive_why_ = std::string("the Archive History of drive ") + drive.letter + ": cannot be read";
