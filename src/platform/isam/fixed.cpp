@@ -19,9 +19,13 @@ int check_position(const Container& c, IsamPos pos) {
     const IsamHeader& h = c.hd.blocks[0];
     if (pos == 0) return ISAM_ZERO_POSITION;
     std::uint64_t end = std::uint64_t{pos} + h.record_length - 1;
-    if (pos < c.hd.area || (pos - c.hd.area) % h.record_length != 0 || end > h.logical_end ||
-        end >= c.map.size)
-        return ISAM_PAST_END;
+    if (pos < c.hd.area || end > h.logical_end || end >= c.map.size) return ISAM_PAST_END;
+    // A whole number of records from the area's start: n is a multiple of the
+    // length d exactly when n * ceil(2^64 / d) wraps to below ceil(2^64 / d)
+    // (n below 2^32), one multiplication instead of a division.
+    const std::uint64_t n = pos - c.hd.area;
+    const bool whole = c.record_step != 0 ? n * c.record_step < c.record_step : h.record_length <= 1 || n % h.record_length == 0;
+    if (!whole) return ISAM_PAST_END;
     return 0;
 }
 

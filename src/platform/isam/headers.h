@@ -9,7 +9,7 @@
 
 struct ContainerHeaders {
     std::vector<IsamHeader> blocks;   // host, then one per member slot
-    std::vector<bool> defined;        // defined[i]: block i holds a key
+    std::vector<std::uint8_t> defined;        // defined[i]: block i holds a key
     std::uint32_t area = 0;           // header area size
 };
 

@@ -36,6 +36,8 @@ IsamPos found(Slot& s, const Tree& t, const TreeHit& hit, const std::uint8_t* ke
     copy_bytes(s.cursor.key, key, k);
     s.cursor.leaf = hit.leaf;
     s.cursor.index = hit.index;
+    s.cursor.changes = kit_changes;
+    s.cursor.base = s.c->base;
     if (out) copy_bytes(out, key, k);
     return hit.pos;
 }
@@ -58,12 +60,27 @@ IsamPos step(int keyno, bool forward, void* out) {
         set_error(ISAM_NO_CURRENT_KEY);
         return 0;
     }
-    return reading_op(*s->c, IsamPos{0}, [&] {
-        Tree t = tree_of(*s->c, s->member);
+    // The leaf the last find or step found sound, untouched since and by no
+    // other program touchable (locks that work keep them out of a shared
+    // file): the next entry in it without a check.
+    Container& c = *s->c;
+    if (s->cursor.changes == kit_changes && s->cursor.base == c.base && alone(c) && (c.map.locks || !c.shared)) {
+        Tree t = tree_of(c, s->member);
+        TreeHit hit = tree_step_within(t, s->cursor.leaf, s->cursor.index, forward, s->cursor.key);
+        if (hit.pos != 0) {
+            s->cursor.index = hit.index;
+            note_handed(hit.pos);
+            if (out) copy_bytes(out, s->cursor.key, static_cast<std::size_t>(t.k()));
+            set_error(0);
+            return hit.pos;
+        }
+    }
+    return reading_op(c, IsamPos{0}, [&] {
+        Tree t = tree_of(c, s->member);
         std::uint8_t got[isam_max_key];
         TreeHit from{1, s->cursor.leaf, s->cursor.index};
         TreeHit hit = tree_step(t, from, s->cursor.key, forward, got, &s->cursor.checked);
-        prefetch_records(hit.ahead, hit.pos);
+        note_handed(hit.pos);
         return found(*s, t, hit, got, out);
     });
 }

@@ -9,7 +9,6 @@ namespace {
 
 std::vector<Slot> slots;
 bool ready = false;
-int last_error = 0;
 void (*fatal_handler)(int) = nullptr;
 int fault_count = 0;
 std::vector<Container*> data_files;   // open data files, for read-ahead
@@ -31,18 +30,13 @@ struct ReleaseAtExit {
 
 }  // namespace
 
-int set_error(int number) {
-    last_error = number;
-    return number;
-}
-
-int isam_error() { return last_error; }
+int isam_error() { return kit_error; }
 
 bool kit_ready() { return ready; }
 
 std::vector<Slot>& slot_table() { return slots; }
 
-Slot* open_slot(int number) {
+Slot* refuse_slot(int number) {
     if (!ready || number < 0 || number >= static_cast<int>(slots.size())) {
         set_error(ISAM_BAD_FILE_NUMBER);
         return nullptr;
@@ -52,16 +46,6 @@ Slot* open_slot(int number) {
         return nullptr;
     }
     return &slots[number];
-}
-
-Container* data_file(int file, int kind) {
-    Slot* s = open_slot(file);
-    if (!s) return nullptr;
-    if (s->member != 0 || s->c->hd.blocks[0].kind != kind) {
-        set_error(ISAM_WRONG_KIND);
-        return nullptr;
-    }
-    return s->c;
 }
 
 void tree_fault(int number) { throw TreeFault{number}; }
@@ -91,16 +75,19 @@ int isam_init(int buffers, int files, int sectors) {
     if (files < 1 || files > 255) return fail(ISAM_NO_MEMORY);
     slots.assign(static_cast<std::size_t>(files), Slot{});
     ready = true;
+    kit_slots = slots.data();
+    kit_slot_count = static_cast<unsigned>(slots.size());
     return set_error(0);
 }
 
-void prefetch_records(IsamPos ahead, IsamPos handed) {
-    static IsamPos handed_before = 0;
-    if (ahead != 0)
-        for (const Container* c : data_files)
-            if (c->last_read == handed_before && handed_before != 0 && ahead < c->map.size)
-                __builtin_prefetch(c->base + ahead);
-    handed_before = handed;
+void prefetch_records(const std::uint8_t* leaf, const KeyShape& shape, int count) {
+    if (kit_handed == 0) return;
+    for (const Container* c : data_files)
+        if (c->last_read == kit_handed)
+            for (int j = 0; j < count; ++j) {
+                const IsamPos pos = node_entry_position(leaf, shape, true, j);
+                if (pos < c->map.size) __builtin_prefetch(c->base + pos);
+            }
 }
 
 void note_open(Container* c, bool open) {
@@ -112,6 +99,8 @@ void note_open(Container* c, bool open) {
 }
 
 void compute_shapes(Container& c) {
+    const std::uint64_t length = c.hd.blocks.empty() ? 0 : c.hd.blocks[0].record_length;
+    c.record_step = length > 1 ? ~std::uint64_t{0} / length + 1 : 0;
     c.shapes.clear();
     for (const IsamHeader& h : c.hd.blocks) c.shapes.push_back(key_shape(h.key_length, h.duplicates != 0));
 }

@@ -14,6 +14,15 @@
 
 struct FileWrite;
 
+// Counts what may change the bytes an opening sees: every change this program
+// makes (each changing operation, each range given out by changed()), every
+// opening and closing, every read and write begun or ended, every header
+// read again. While it stands still and no other program can change a file
+// (an unshared opening, or one held by this program's read or write), every
+// node of the file is as it was when the count was taken.
+inline std::uint64_t kit_changes = 0;
+inline void count_change() { ++kit_changes; }
+
 struct Container {
     FileMap map;
     // Where the kit reads and writes: the file's shared mapping, or during a
@@ -24,6 +33,7 @@ struct Container {
     std::uint8_t* view = nullptr;
     ContainerHeaders hd;
     std::vector<KeyShape> shapes;   // capacities of each block's key, computed once
+    std::uint64_t record_step = 0;  // 2^64 / record length, rounded up (check_position)
     std::vector<std::uint8_t> seen; // the header blocks as last read (shared openings)
     std::string path;               // host path; the journal lies beside it
     int number = 0;        // file number of the host
@@ -62,6 +72,10 @@ struct Cursor {
     IsamPos leaf = 0;
     int index = 0;
     LeafCheck checked;
+    // kit_changes and the opening's view when the leaf was last found sound
+    // (a step may then trust it, see keys.cpp).
+    std::uint64_t changes = ~std::uint64_t{0};
+    const std::uint8_t* base = nullptr;
 };
 
 // Copies n bytes (a key or a record); the common short lengths without a
@@ -94,7 +108,11 @@ struct Slot {
 
 // The kit's error number: set_error returns its argument, fail() returns it
 // for calls that return a status, so that `return fail(n);` reads plainly.
-int set_error(int number);
+inline int kit_error = 0;
+inline int set_error(int number) {
+    kit_error = number;
+    return number;
+}
 inline int fail(int number) { return set_error(number); }
 // The same for calls that return a position: 0.
 inline IsamPos no_position(int number) {
@@ -103,21 +121,39 @@ inline IsamPos no_position(int number) {
 }
 
 // The slot of a file or key number, nullptr (error 22 or 26 set) when it is out
-// of range or not open.
-Slot* open_slot(int number);
+// of range or not open. The table as isam_init made it (kit.cpp owns it; no
+// slots while the kit is not ready).
+inline Slot* kit_slots = nullptr;
+inline unsigned kit_slot_count = 0;
+Slot* refuse_slot(int number);
+inline Slot* open_slot(int number) {
+    if (static_cast<unsigned>(number) < kit_slot_count && kit_slots[number].c) return &kit_slots[number];
+    return refuse_slot(number);
+}
 // A data file of the given kind open as `file`, else nullptr with the error set.
-Container* data_file(int file, int kind);
+inline Container* data_file(int file, int kind) {
+    Slot* s = open_slot(file);
+    if (!s) return nullptr;
+    if (s->member != 0 || s->c->hd.blocks[0].kind != kind) {
+        set_error(ISAM_WRONG_KIND);
+        return nullptr;
+    }
+    return s->c;
+}
 // Every slot of the table, for opening and closing.
 std::vector<Slot>& slot_table();
 bool kit_ready();
 
 // Computes the key capacities of every header block after reading or defining them.
 void compute_shapes(Container& c);
-// Read-ahead for sequential reading: asks the processor to fetch position
-// `ahead` of each open data file that read the record of the key handed out
-// before (so a walk over keys only, or one that reads another file, fetches
-// nothing in vain); `handed` is the position this step hands out.
-void prefetch_records(IsamPos ahead, IsamPos handed);
+// Read-ahead for sequential reading. Each step notes the position it hands
+// out; prefetch_records asks the processor to fetch the records of the first
+// `count` entries of a leaf in each open data file that read the record of the
+// key handed out before (so a walk over keys only, or one that reads another
+// file, fetches nothing in vain).
+inline IsamPos kit_handed = 0;
+inline void note_handed(IsamPos pos) { kit_handed = pos; }
+void prefetch_records(const std::uint8_t* leaf, const KeyShape& shape, int count);
 // Keeps the list of open data files for it.
 void note_open(Container* c, bool open);
 // Header block i of c written back into the file.
@@ -164,6 +200,10 @@ private:
     int faults_ = 0;
 };
 
+// Whether no other program can change c's bytes now: an unshared opening, or
+// one held by this program's write or read.
+inline bool alone(const Container& c) { return !c.shared || c.write || c.read_held; }
+
 // Around each operation that reads a shared opening outside a write that holds
 // it: a shared lock on the lock byte, so that no write is seen half made, and
 // the headers read again when another program changed them.
@@ -176,7 +216,7 @@ public:
     ReadScope(const ReadScope&) = delete;
     ReadScope& operator=(const ReadScope&) = delete;
     // 0, 42 (the lock could not be had), or what refuses the headers.
-    int start() { return !c_.shared || c_.write || c_.read_held ? 0 : lock(); }
+    int start() { return alone(c_) ? 0 : lock(); }
 
 private:
     int lock();

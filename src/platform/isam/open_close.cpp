@@ -19,6 +19,7 @@ bool slots_free(int first, int count) {
 }
 
 void take_slots(Container* c) {
+    count_change();
     compute_shapes(*c);
     c->seen.assign(c->map.base, c->map.base + std::min<std::uint64_t>(c->map.size, std::uint64_t{isam_header_block} * c->hd.blocks.size()));
     note_open(c, true);
@@ -46,6 +47,7 @@ void release_container(Container* c) {
 // mark is cleared once the changes are on disk, unless a fault inside a tree
 // left one of them half done; a shared opening's journal goes.
 int close_container(Container* c) {
+    count_change();
     int r = 0;
     // A process forked from the opener shares its open files and their
     // locks: it lets go of its copy and touches nothing of the file.
@@ -169,6 +171,7 @@ IsamHeader new_host(int kind, int record_length, int growth_step, int mode) {
 }  // namespace
 
 int isam_open(int file, const char* path, int mode) {
+    count_change();
     if (!kit_ready() || !slots_free(file, 1)) return fail(ISAM_BAD_FILE_NUMBER);
     auto* c = new Container;
     int r = map_open(&c->map, path, MapOpen::existing, (mode & ISAM_SHARED) != 0);
@@ -195,6 +198,7 @@ int isam_open(int file, const char* path, int mode) {
 
 int isam_close(int file, int how) {
     (void)how;
+    count_change();
     Slot* s = open_slot(file);
     if (!s) return isam_error();
     if (s->member != 0) return fail(ISAM_BAD_FILE_NUMBER);
@@ -203,6 +207,7 @@ int isam_close(int file, int how) {
 }
 
 int isam_stop() {
+    count_change();
     bool forked = false;
     for (Slot& s : slot_table()) forked = forked || (s.c && s.c->owner != getpid());
     if (forked) forget_parents_writes();

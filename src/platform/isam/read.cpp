@@ -38,6 +38,7 @@ Reading reading;
 int ReadScope::lock() { return lock_for_reading(c_, &locked_); }
 
 int isam_begin_read(const int* files, int count) {
+    count_change();
     if (reading.depth > 0) {
         ++reading.depth;
         return set_error(0);
@@ -70,6 +71,7 @@ int isam_begin_read(const int* files, int count) {
 bool isam_in_read() { return reading.depth > 0; }
 
 void isam_end_read() {
+    count_change();
     if (reading.depth == 0 || --reading.depth > 0) return;
     for (Container* c : reading.held) {
         read_unlock(c->map);
@@ -82,6 +84,7 @@ void ReadScope::unlock() { read_unlock(c_.map); }
 
 
 void forget_parents_reads() {
+    count_change();
     for (Container* c : reading.held) c->read_held = false;
     reading = Reading{};
 }

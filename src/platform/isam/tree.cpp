@@ -27,6 +27,7 @@ NodeRef load_node(const Tree& t, IsamPos pos) {
     n.p = c.base + pos;
     // The whole node at once: a search then waits for one fetch from memory
     // instead of one for each entry it halves to.
+#pragma GCC unroll 8
     for (int line = 0; line < isam_node_size; line += 64) __builtin_prefetch(n.p + line);
     n.h = decode_node(n.p);
     int member = c.hd.blocks[static_cast<std::size_t>(t.block)].member_number;
@@ -99,25 +100,54 @@ IsamPos entry_position(const Tree& t, const NodeRef& n, int i) {
 
 std::uint8_t* leaf_high_key(const Tree& t, const NodeRef& n) { return n.p + leaf_high_key_offset(t.shape); }
 
-int node_search(const Tree& t, const NodeRef& n, const std::uint8_t* key, bool strict) {
-    std::size_t k = static_cast<std::size_t>(t.k());
-    auto below = [&](int i) {
-        int r = compare_keys(entry_key(t, n, i), key, k);
-        return strict ? r <= 0 : r < 0;
-    };
-    int lo = 0, hi = n.h.count;
+namespace {
+
+// The halving of node_search over entries first, first + size, ...; below(e)
+// tells whether the entry at e lies before the key sought.
+template <class Below>
+int search_entries(const std::uint8_t* first, int size, int count, Below below) {
+    int lo = 0, hi = count;
     while (hi - lo > 3) {
         int mid = (lo + hi) / 2;
-        if (below(mid))
+        if (below(first + mid * size))
             lo = mid + 1;
         else
             hi = mid;
     }
-    while (lo < hi && below(lo)) ++lo;
+    while (lo < hi && below(first + lo * size)) ++lo;
     return lo;
 }
 
-void descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
+std::uint64_t word_high_first(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return __builtin_bswap64(w);
+}
+
+}  // namespace
+
+int node_search(const Tree& t, const NodeRef& n, const std::uint8_t* key, bool strict) {
+    const std::size_t k = static_cast<std::size_t>(t.k());
+    const int size = t.entry_size(n.h.leaf == 1);
+    const std::uint8_t* first = node_entry_key(n.p, t.shape, n.h.leaf == 1, 0);
+    if (k >= 8 && k <= 16) {
+        // The key sought as two words in key order, taken once: its first
+        // eight bytes and its last eight (compare_keys' order).
+        const std::uint64_t head = word_high_first(key), tail = word_high_first(key + k - 8);
+        return search_entries(first, size, n.h.count, [&](const std::uint8_t* e) {
+            const std::uint64_t h = word_high_first(e);
+            if (h != head) return h < head;
+            const std::uint64_t l = word_high_first(e + k - 8);
+            return strict ? l <= tail : l < tail;
+        });
+    }
+    return search_entries(first, size, n.h.count, [&](const std::uint8_t* e) {
+        int r = compare_keys(e, key, k);
+        return strict ? r <= 0 : r < 0;
+    });
+}
+
+NodeRef descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
     WalkBudget budget(t);
     std::size_t k = static_cast<std::size_t>(t.k());
     IsamPos pos = t.root();
@@ -132,7 +162,7 @@ void descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
                 continue;
             }
             path->nodes[path->depth] = pos;
-            return;
+            return n;
         }
         int i = node_search(t, n, key, false);
         if (i == n.h.count) {
@@ -150,26 +180,32 @@ void descend(const Tree& t, const std::uint8_t* key, TreePath* path) {
 
 namespace {
 
-constexpr int read_ahead = 8;   // entries
-
 void prefetch_node(const Tree& t, IsamPos pos) {
     if (pos != 0 && std::uint64_t{pos} + isam_node_size <= t.c->map.size)
         for (int line = 0; line < isam_node_size; line += 64) __builtin_prefetch(t.c->base + pos + line);
 }
 
-// The position of entry i (from the end when negative) of the leaf at pos,
-// for read-ahead only: 0 when the node does not look like a leaf of this key
-// (a fault is found by the walk that reaches it, not by the read-ahead).
-IsamPos peek_position(const Tree& t, IsamPos pos, int i) {
-    if (pos == 0 || std::uint64_t{pos} + isam_node_size > t.c->map.size) return 0;
-    NodeRef n;
-    n.pos = pos;
-    n.p = t.c->base + pos;
-    n.h = decode_node(n.p);
-    if (n.h.leaf != 1 || n.h.bytes_used != n.h.count * t.entry_size(true) || n.h.bytes_used > t.shape.leaf_byte_limit)
-        return 0;
-    if (i < 0) i += n.h.count;
-    return i >= 0 && i < n.h.count ? entry_position(t, n, i) : 0;
+// The records of the keys of the leaf at pos, fetched for the steps to come
+// (nothing when the node does not look like a leaf of this key: a fault is
+// found by the walk that reaches it, not by the read-ahead).
+void prefetch_leaf_records(const Tree& t, IsamPos pos) {
+    if (pos == 0 || std::uint64_t{pos} + isam_node_size > t.c->map.size) return;
+    const std::uint8_t* p = t.c->base + pos;
+    const NodeHeader h = decode_node(p);
+    if (h.leaf != 1 || h.bytes_used != h.count * t.entry_size(true) || h.bytes_used > t.shape.leaf_byte_limit) return;
+    prefetch_records(p, t.shape, h.count);
+}
+
+// Entry i of leaf n as the step's hit, its key copied to out, with the
+// read-ahead of the steps to come.
+TreeHit hit_within(const Tree& t, const NodeRef& n, int i, bool forward, std::uint8_t* out) {
+    if (out) copy_bytes(out, node_entry_key(n.p, t.shape, true, i), static_cast<std::size_t>(t.k()));
+    // Entering a leaf, its neighbour is fetched while this one is read; half
+    // way through it, the records of the neighbour's keys.
+    const IsamPos beside = forward ? n.h.right : n.h.left;
+    if (i == (forward ? 1 : n.h.count - 2)) prefetch_node(t, beside);
+    if (i == n.h.count / 2) prefetch_leaf_records(t, beside);
+    return TreeHit{node_entry_position(n.p, t.shape, true, i), n.pos, i};
 }
 
 TreeHit hit_at(const Tree& t, const NodeRef& n, int i, std::uint8_t* out) {
@@ -206,13 +242,22 @@ IsamPos edge_leaf(const Tree& t, bool left) {
 
 }  // namespace
 
+TreeHit tree_step_within(const Tree& t, IsamPos leaf, int index, bool forward, std::uint8_t* out) {
+    NodeRef n;
+    n.pos = leaf;
+    n.p = t.c->base + leaf;
+    n.h = decode_node(n.p);
+    const int i = index + (forward ? 1 : -1);
+    if (i < 0 || i >= n.h.count || n.h.count > t.shape.leaf_capacity) return TreeHit{};
+    return hit_within(t, n, i, forward, out);
+}
+
 TreeHit tree_seek(const Tree& t, Seek how, const std::uint8_t* key, std::uint8_t* out) {
     if (t.root() == 0) return TreeHit{};
     if (how == Seek::first) return scan_from(t, edge_leaf(t, true), true, out);
     if (how == Seek::last) return scan_from(t, edge_leaf(t, false), false, out);
     TreePath path;
-    descend(t, key, &path);
-    NodeRef leaf = load_node(t, path.nodes[path.depth]);
+    NodeRef leaf = descend(t, key, &path);
     if (how == Seek::lt) {
         int i = node_search(t, leaf, key, false) - 1;
         return i >= 0 ? hit_at(t, leaf, i, out) : scan_from(t, leaf.h.left, false, out);
@@ -227,24 +272,11 @@ TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bo
     TreeHit next;
     NodeRef n;
     if (hit.leaf != 0) n = load_checked(t, hit.leaf, check);
-    // The entries of a leaf (load_node lets no leaf flag above 1 through).
-    auto leaf_key = [&](int j) { return node_entry_key(n.p, t.shape, true, j); };
-    auto leaf_position = [&](int j) { return node_entry_position(n.p, t.shape, true, j); };
-    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count && compare_keys(leaf_key(hit.index), key, k) == 0) {
+    // A leaf (load_node lets no leaf flag above 1 through) still holding the key.
+    if (hit.leaf != 0 && n.h.leaf && hit.index < n.h.count &&
+        compare_keys(node_entry_key(n.p, t.shape, true, hit.index), key, k) == 0) {
         int i = hit.index + (forward ? 1 : -1);
-        if (i >= 0 && i < n.h.count) {
-            if (out) copy_bytes(out, leaf_key(i), k);
-            TreeHit h{leaf_position(i), n.pos, i};
-            const IsamPos beside = forward ? n.h.right : n.h.left;
-            // Entering a leaf: its neighbour is fetched while this one is read.
-            if (i == (forward ? 1 : n.h.count - 2)) prefetch_node(t, beside);
-            int a = i + (forward ? read_ahead : -read_ahead);
-            if (a >= 0 && a < n.h.count)
-                h.ahead = leaf_position(a);
-            else
-                h.ahead = peek_position(t, beside, forward ? a - n.h.count : a);
-            return h;
-        }
+        if (i >= 0 && i < n.h.count) return hit_within(t, n, i, forward, out);
         next = scan_from(t, forward ? n.h.right : n.h.left, forward, out);
     } else {
         next = tree_seek(t, forward ? Seek::gt : Seek::lt, key, out);

@@ -67,14 +67,15 @@ std::uint8_t* leaf_high_key(const Tree& t, const NodeRef& n);
 int node_search(const Tree& t, const NodeRef& n, const std::uint8_t* key, bool strict);
 
 // Nodes from the root to the leaf where `key` belongs; index[l] is the entry
-// of nodes[l] that was descended through (l < depth), nodes[depth] the leaf.
+// of nodes[l] that was descended through (l < depth), nodes[depth] the leaf,
+// which descend returns loaded.
 constexpr int max_tree_depth = 40;
 struct TreePath {
     IsamPos nodes[max_tree_depth + 1] = {};
     int index[max_tree_depth + 1] = {};
     int depth = 0;
 };
-void descend(const Tree& t, const std::uint8_t* key, TreePath* path);
+NodeRef descend(const Tree& t, const std::uint8_t* key, TreePath* path);
 
 // Bounds every walk through a tree by the number of nodes the file can hold, so
 // that links in a circle end in a fault instead of a loop.
@@ -89,17 +90,23 @@ struct TreeHit {
     IsamPos pos = 0;
     IsamPos leaf = 0;
     int index = 0;
-    IsamPos ahead = 0;   // tree_step: a position a few entries further on, 0 if none
 };
 enum class Seek { ge, gt, lt, first, last };
 // The entry found (key copied to out, when not null).
 TreeHit tree_seek(const Tree& t, Seek how, const std::uint8_t* key, std::uint8_t* out);
 // The entry after (forward) or before the one at hit/key, which the caller
-// found earlier; uses the hit while it still holds that key. Sets `ahead` so
-// that the caller can fetch the records of the next steps early; `check`
-// is the cursor's (load_checked in tree.cpp).
+// found earlier; uses the hit while it still holds that key, and reads ahead
+// (the next leaf, the records of its keys); `check` is the cursor's
+// (load_checked in tree.cpp).
 TreeHit tree_step(const Tree& t, const TreeHit& hit, const std::uint8_t* key, bool forward, std::uint8_t* out,
                   LeafCheck* check);
+
+// The entry after (forward) or before entry `index` of the leaf at `leaf`, when
+// it lies in the same leaf (else a hit with position 0), reading ahead as
+// tree_step does. Only for a leaf found sound by a find or step since which
+// nothing has changed (kit_changes) and no other program could change it: its
+// header and entries are taken as they are.
+TreeHit tree_step_within(const Tree& t, IsamPos leaf, int index, bool forward, std::uint8_t* out);
 
 // Adds an entry; 0, 2 (already there), or a carving error (nothing changed).
 int tree_add(Tree& t, const std::uint8_t* key, IsamPos pos);

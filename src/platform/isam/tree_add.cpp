@@ -189,8 +189,7 @@ int tree_add(Tree& t, const std::uint8_t* key, IsamPos pos) {
         return 0;
     }
     TreePath path;
-    descend(t, key, &path);
-    NodeRef leaf = load_node(t, path.nodes[path.depth]);
+    NodeRef leaf = descend(t, key, &path);
     int at = node_search(t, leaf, key, false);
     if (at < leaf.h.count && compare_keys(entry_key(t, leaf, at), key, k) == 0) return ISAM_KEY_EXISTS;
     IsamPos spare[max_new_nodes] = {};
@@ -205,8 +204,7 @@ IsamPos tree_remove(Tree& t, const std::uint8_t* key, IsamPos pos, bool match_po
     if (t.root() == 0) return 0;
     std::size_t k = static_cast<std::size_t>(t.k());
     TreePath path;
-    descend(t, key, &path);
-    NodeRef n = load_node(t, path.nodes[path.depth]);
+    NodeRef n = descend(t, key, &path);
     int i = node_search(t, n, key, false);
     if (i >= n.h.count || compare_keys(entry_key(t, n, i), key, k) != 0) return 0;
     IsamPos found = entry_position(t, n, i);

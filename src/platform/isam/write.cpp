@@ -40,6 +40,7 @@ void note_seen(Container& c) {
 }
 
 int refresh(Container& c, bool exclusive) {
+    count_change();
     std::size_t n = header_bytes(c);
     if (c.seen.size() == n && c.map.size >= n && std::memcmp(c.map.base, c.seen.data(), n) == 0) return 0;
     if (map_refresh_size(&c.map) != 0) return ISAM_CANNOT_OPEN;
@@ -120,6 +121,7 @@ void undo(Write& w) {
 
 // Ends the write: committed or undone; the views and locks let go.
 int end(bool keep) {
+    count_change();
     Write* w = current;
     current = nullptr;
     int r = keep && w->error == 0 ? commit(*w) : 0;
@@ -143,6 +145,7 @@ int end(bool keep) {
 
 // Starts a write of the containers (duplicates allowed): 0 or the error.
 int begin(std::vector<Container*> cs, bool implicit) {
+    count_change();
     std::sort(cs.begin(), cs.end(), [](const Container* a, const Container* b) {
         return a->map.device != b->map.device ? a->map.device < b->map.device : a->map.inode < b->map.inode;
     });
@@ -207,6 +210,7 @@ int share_growth(Container& c) {
 }
 
 std::uint8_t* changed(Container& c, std::uint64_t pos, std::uint64_t length) {
+    count_change();
     if (c.write && c.write->view && length > 0) {
         FileWrite& f = *c.write;
         const std::uint64_t last = (pos + length - 1) / write_unit;
@@ -222,6 +226,7 @@ std::uint8_t* changed(Container& c, std::uint64_t pos, std::uint64_t length) {
 }
 
 int ChangeScope::start() {
+    count_change();
     faults_ = tree_faults();
     if (c_.read_held) return ISAM_NOT_IN_WRITE;
     if (!c_.shared) {
@@ -240,6 +245,7 @@ int ChangeScope::start() {
 int ChangeScope::finish() {
     if (!started_ || finished_) return 0;
     finished_ = true;
+    count_change();
     operation = nullptr;
     if (tree_faults() != faults_) c_.damaged = true;
     if (!c_.shared || !current) return 0;
@@ -261,6 +267,7 @@ void abandon_write() {
 }
 
 void forget_parents_writes() {
+    count_change();
     if (current) {
         for (FileWrite& f : current->files) {
             f.c->write = nullptr;

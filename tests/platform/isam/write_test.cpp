@@ -371,6 +371,55 @@ TEST_F(WriteTest, AScanSeesWhatAnotherProgramChangesInItsLeafBetweenSteps) {
     isam_stop();
 }
 
+// The same for this program's own changes, in openings no other program can
+// change meanwhile (shared inside one write, unshared), where a step trusts a
+// leaf nothing has touched since: after a change it looks again.
+TEST_F(WriteTest, AScanSeesWhatThisProgramChangesInItsLeafBetweenSteps) {
+    auto key = [](const char* text) {
+        std::string k(text);
+        k.resize(key_length, '\0');
+        return k;
+    };
+    unsigned char out[key_length];
+    auto got = [&](IsamPos pos) { return pos != 0 ? std::string(reinterpret_cast<char*>(out), key_length) : ""; };
+    auto next = [&] { return got(isam_next_key(index_file, out)); };
+    auto previous = [&] { return got(isam_prev_key(index_file, out)); };
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared, inside one write" : "unshared");
+        if (shared) {
+            ASSERT_EQ(open_shared(f), 0);
+            ASSERT_EQ(isam_begin_write(all_files, 3), 0);
+        } else {
+            ASSERT_EQ(isam_open(data_file, f.data.c_str(), ISAM_PERMANENT), 0);
+            ASSERT_EQ(isam_open(index_file, f.index.c_str(), ISAM_PERMANENT), 0);
+        }
+        // The positions first: a find moves the key's cursor. The keys lie
+        // in the middle of one leaf.
+        const IsamPos at093 = isam_find_equal(index_file, key("W0-0000000093").data());
+        const IsamPos at096 = isam_find_equal(index_file, key("W0-0000000096").data());
+        ASSERT_NE(at093, 0u);
+        ASSERT_NE(at096, 0u);
+        ASSERT_NE(isam_find_ge(index_file, key("W0-0000000093").data(), out), 0u);
+        EXPECT_EQ(next(), key("W0-0000000094"));
+        ASSERT_EQ(isam_add_key(index_file, key("W0-0000000094A").data(), at093, 0), 0);   // the leaf grows by one
+        EXPECT_EQ(next(), key("W0-0000000094A"));
+        EXPECT_EQ(next(), key("W0-0000000095"));
+        ASSERT_EQ(isam_delete_key(index_file, key("W0-0000000096").data(), at096), 0);
+        ASSERT_EQ(isam_add_key(index_file, key("W0-0000000095B").data(), at093, 0), 0);   // its count stays
+        EXPECT_EQ(next(), key("W0-0000000095B"));
+        ASSERT_EQ(isam_delete_key(index_file, key("W0-0000000095B").data(), at093), 0);   // the current key goes
+        EXPECT_EQ(next(), key("W0-0000000097"));
+        ASSERT_EQ(isam_add_key(index_file, key("W0-0000000092A").data(), at093, 0), 0);   // a key before the cursor
+        EXPECT_EQ(previous(), key("W0-0000000095"));
+        ASSERT_EQ(isam_delete_key(index_file, key("W0-0000000092A").data(), at093), 0);
+        EXPECT_EQ(next(), key("W0-0000000097"));
+        if (shared) {
+            EXPECT_EQ(isam_end_write(0), 0);   // undone: the next round starts from the same keys
+        }
+        isam_stop();
+    }
+}
+
 // Fills a small file system so that the next growth finds no room.
 bool fill_up(const std::string& dir) {
     std::string filler = dir + "/filler";
