@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -93,12 +94,22 @@ void record_of(int i, unsigned char* rec) {
     std::memcpy(rec + key_length, &i, sizeof i);
 }
 
-const std::string& scratch() {
-    static std::string dir = [] {
+// Made at the first use, removed with everything in it when the run ends.
+struct Scratch {
+    std::string dir;
+    Scratch() {
         char t[] = "/tmp/isam-bench-XXXXXX";
-        return std::string(mkdtemp(t));
-    }();
-    return dir;
+        if (mkdtemp(t)) dir = t;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+const std::string& scratch() {
+    static Scratch s;
+    return s.dir;
 }
 
 std::string scratch_file(const char* name, benchmark::State& state) {

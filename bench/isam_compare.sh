@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# The ISAM kit beside SQLite, unsafe and safe: each engine and mode of
-# isam_bench in a process of its own (so that peak memory is its own), one
-# after the other, RUNS times over (default 1); prints each run's lines, then
-# the median time of every benchmark over the runs.
+# The ISAM kit beside SQLite, unsafe and safe: each engine, mode and fixture
+# (plain keys; Archive History) of isam_bench in a process of its own, so that
+# its peak memory is its own, one after the other, RUNS times over (default 1).
+# Prints each run's lines, then the median time of every benchmark and the
+# median peak memory of every process:
+#   peak RSS   what the process had resident at most (VmHWM): its heap, and
+#              the pages of the files it maps;
+#   held       where a memory cgroup can be made (root, or a delegated
+#              subtree): the most memory charged to the process's cgroup,
+#              its heap and the page cache of every file it read or wrote,
+#              mapped or not. SQLite reads its file with pread, so the pages
+#              it reads are held in the page cache outside its RSS; the kit
+#              maps its files, so the same pages count in its RSS.
 #   bench/isam_compare.sh [BUILD_DIR]      RUNS=3 bench/isam_compare.sh
 set -eu
 build=${1:-$(dirname "$0")/../build}
@@ -10,15 +19,69 @@ bench=$build/bench/isam_bench
 runs=${RUNS:-1}
 [ -x "$bench" ] || { echo "isam_compare.sh: $bench not built (scripts/deps bench, then scripts/test)" >&2; exit 1; }
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+mem=$(mktemp)
+cgroup=
+trap 'rm -f "$out" "$mem"; [ -z "$cgroup" ] || rmdir "$cgroup" 2>/dev/null || true' EXIT
+
+# A fresh memory cgroup for one process: its directory on stdout, nothing when
+# none can be made here.
+new_cgroup() {
+    local name=ovx-isam-bench-$$-$1 own
+    if [ -w /sys/fs/cgroup/memory ] && mkdir "/sys/fs/cgroup/memory/$name" 2>/dev/null; then
+        echo "/sys/fs/cgroup/memory/$name"
+    elif [ -f /sys/fs/cgroup/cgroup.controllers ] && own=$(sed -n 's/^0:://p' /proc/self/cgroup) &&
+        [ -w "/sys/fs/cgroup${own%/*}" ] && grep -qw memory "/sys/fs/cgroup${own%/*}/cgroup.subtree_control" 2>/dev/null &&
+        mkdir "/sys/fs/cgroup${own%/*}/$name" 2>/dev/null; then
+        echo "/sys/fs/cgroup${own%/*}/$name"
+    fi
+}
+
+cgroup_peak_mib() {
+    local f
+    for f in memory.max_usage_in_bytes memory.peak; do
+        [ -r "$1/$f" ] && { awk '{ printf "%.1f", $1 / 1048576 }' "$1/$f"; return; }
+    done
+}
+
+step=0
 for run in $(seq "$runs"); do
-    for filter in 'isam_.*/safe:0' 'isam_.*/safe:1' 'sqlite_.*/safe:0' 'sqlite_.*/safe:1'; do
-        "$bench" --benchmark_filter="$filter" 2>/dev/null | grep -E '^(isam|sqlite)_' | tee -a "$out"
+    for engine in isam sqlite; do
+        for mode in 0 1; do
+            for fixture in plain history; do
+                step=$((step + 1))
+                if [ "$fixture" = plain ]; then filter="^${engine}_(insert|lookup|scan)/safe:$mode"; else filter="^${engine}_history_.*/safe:$mode"; fi
+                cgroup=$(new_cgroup "$step")
+                lines=$(if [ -n "$cgroup" ]; then
+                    sh -c 'echo $$ > "$1/cgroup.procs" && shift && exec "$@"' sh "$cgroup" "$bench" --benchmark_filter="$filter"
+                else
+                    "$bench" --benchmark_filter="$filter"
+                fi 2>/dev/null | grep -E '^(isam|sqlite)_')
+                printf '%s\n' "$lines" | tee -a "$out"
+                rss=$(printf '%s\n' "$lines" | tail -1 | sed -n 's/.*peak_rss_MiB=\([0-9.]*\).*/\1/p')
+                held=
+                if [ -n "$cgroup" ]; then
+                    held=$(cgroup_peak_mib "$cgroup")
+                    rmdir "$cgroup" 2>/dev/null || true
+                    cgroup=
+                fi
+                echo "${engine}_${fixture}/safe:$mode ${rss:-?} ${held:--}" >> "$mem"
+            done
+        done
     done
 done
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
 echo
 echo "median over $runs run(s), ms:"
 awk '{ t[$1] = t[$1] " " $2 } END { for (b in t) print b, t[b] }' "$out" | sort | while read -r name times; do
-    median=$(printf '%s\n' $times | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    printf '%-48s %8s\n' "$name" "$median"
+    printf '%-48s %8s\n' "$name" "$(median $times)"
 done
+echo
+echo "median over $runs run(s), peak memory of each process, MiB:"
+printf '%-32s %10s %10s\n' process "peak RSS" held
+awk '{ r[$1] = r[$1] " " $2; h[$1] = h[$1] " " $3 } END { for (p in r) print p "|" r[p] "|" h[p] }' "$mem" | sort |
+    while IFS='|' read -r name rss held; do
+        h=$(median $held)
+        printf '%-32s %10s %10s\n' "$name" "$(median $rss)" "$h"
+    done
