@@ -27,7 +27,8 @@
 // scratch directory; counters give file sizes, peak memory (peak_rss, and at
 // the end the resident bytes of the heap, rss_anon, and of mapped files,
 // rss_file). Run each engine and mode in a process of its own, so that peak
-// memory is its own (bench/isam_compare.sh runs all four).
+// memory is its own (bench/isam_compare.sh runs each engine, mode and fixture
+// apart, and adds the memory each process held with its files' page cache).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>

@@ -2,8 +2,9 @@
 # The ISAM kit beside SQLite, unsafe and safe: each engine, mode and fixture
 # (plain keys; Archive History) of isam_bench in a process of its own, so that
 # its peak memory is its own, one after the other, RUNS times over (default 1).
-# Prints each run's lines, then the median time of every benchmark and the
-# median peak memory of every process:
+# Prints each run's lines, then the median time of every benchmark, the median
+# of the kit's time over SQLite's run by run, and the median peak memory of
+# every process:
 #   peak RSS   what the process had resident at most (VmHWM): its heap, and
 #              the pages of the files it maps;
 #   held       where a memory cgroup can be made (root, or a delegated
@@ -45,9 +46,9 @@ cgroup_peak_mib() {
 
 step=0
 for run in $(seq "$runs"); do
-    for engine in isam sqlite; do
-        for mode in 0 1; do
-            for fixture in plain history; do
+    for mode in 0 1; do
+        for fixture in plain history; do
+            for engine in isam sqlite; do
                 step=$((step + 1))
                 if [ "$fixture" = plain ]; then filter="^${engine}_(insert|lookup|scan)/safe:$mode"; else filter="^${engine}_history_.*/safe:$mode"; fi
                 cgroup=$(new_cgroup "$step")
@@ -73,9 +74,16 @@ done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo
-echo "median over $runs run(s), ms:"
+echo "median over $runs run(s), ms; the kit's time over SQLite's, run by run (each kit process runs just before its SQLite one), median:"
 awk '{ t[$1] = t[$1] " " $2 } END { for (b in t) print b, t[b] }' "$out" | sort | while read -r name times; do
-    printf '%-48s %8s\n' "$name" "$(median $times)"
+    ratio=
+    case $name in
+    isam_*)
+        theirs=$(awk -v n="sqlite_${name#isam_}" '$1 == n { printf "%s ", $2 }' "$out")
+        ratio=$(median $(printf '%s\n' $times | paste -d' ' - <(printf '%s\n' $theirs) | awk 'NF == 2 { printf "%.2f\n", $1 / $2 }'))
+        ;;
+    esac
+    printf '%-48s %8s %6s\n' "$name" "$(median $times)" "$ratio"
 done
 echo
 echo "median over $runs run(s), peak memory of each process, MiB:"
