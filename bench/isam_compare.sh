@@ -13,7 +13,12 @@
 #              mapped or not. SQLite reads its file with pread, so the pages
 #              it reads are held in the page cache outside its RSS; the kit
 #              maps its files, so the same pages count in its RSS.
+# LIMIT_MIB=n runs each process with at most n MiB of memory in its cgroup
+# (heap and page cache together), to see how each store copes with less
+# memory than its files; FILTER=regex keeps only the processes whose name
+# (isam_plain/safe:1, ...) it matches.
 #   bench/isam_compare.sh [BUILD_DIR]      RUNS=3 bench/isam_compare.sh
+#   LIMIT_MIB=48 FILTER=plain/safe:1 bench/isam_compare.sh
 set -eu
 build=${1:-$(dirname "$0")/../build}
 bench=$build/bench/isam_bench
@@ -37,6 +42,13 @@ new_cgroup() {
     fi
 }
 
+# Caps the memory of the cgroup at $1 at LIMIT_MIB, when set.
+limit_cgroup() {
+    [ -n "${LIMIT_MIB:-}" ] || return 0
+    local bytes=$((LIMIT_MIB * 1048576))
+    if [ -w "$1/memory.limit_in_bytes" ]; then echo "$bytes" > "$1/memory.limit_in_bytes"; else echo "$bytes" > "$1/memory.max"; fi
+}
+
 cgroup_peak_mib() {
     local f
     for f in memory.max_usage_in_bytes memory.peak; do
@@ -50,8 +62,11 @@ for run in $(seq "$runs"); do
         for fixture in plain history; do
             for engine in isam sqlite; do
                 step=$((step + 1))
+                [[ "${engine}_${fixture}/safe:$mode" =~ ${FILTER:-.} ]] || continue
                 if [ "$fixture" = plain ]; then filter="^${engine}_(insert|lookup|scan)/safe:$mode"; else filter="^${engine}_history_.*/safe:$mode"; fi
                 cgroup=$(new_cgroup "$step")
+                if [ -n "${LIMIT_MIB:-}" ] && [ -z "$cgroup" ]; then echo "isam_compare.sh: LIMIT_MIB needs a memory cgroup, and none can be made here" >&2; exit 1; fi
+                [ -z "$cgroup" ] || limit_cgroup "$cgroup"
                 lines=$(if [ -n "$cgroup" ]; then
                     sh -c 'echo $$ > "$1/cgroup.procs" && shift && exec "$@"' sh "$cgroup" "$bench" --benchmark_filter="$filter"
                 else

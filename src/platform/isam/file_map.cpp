@@ -14,12 +14,19 @@ namespace {
 // Record positions are 32 bits: one mapping covers every byte a file can have.
 constexpr std::uint64_t map_reserve = std::uint64_t{1} << 32;
 
+bool by_page = false;   // map_read_by_page was called
+
+void* new_mapping(void* p) {
+    if (p != MAP_FAILED && by_page) madvise(p, map_reserve, MADV_RANDOM);
+    return p;
+}
+
 int map_fd(FileMap* m, int fd, bool writable) {
     struct stat st;
     if (fstat(fd, &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return EISDIR;
     int prot = PROT_READ | (writable ? PROT_WRITE : 0);
-    void* p = mmap(nullptr, map_reserve, prot, MAP_SHARED, fd, 0);
+    void* p = new_mapping(mmap(nullptr, map_reserve, prot, MAP_SHARED, fd, 0));
     if (p == MAP_FAILED) return errno;
     m->fd = fd;
     m->base = static_cast<std::uint8_t*>(p);
@@ -132,8 +139,13 @@ int map_truncate(FileMap* m, std::uint64_t size) {
     return 0;
 }
 
+void map_read_by_page(std::uint8_t* base) {
+    by_page = true;
+    if (base) madvise(base, map_reserve, MADV_RANDOM);
+}
+
 std::uint8_t* map_private_view(const FileMap* m) {
-    void* p = mmap(nullptr, map_reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_NORESERVE, m->fd, 0);
+    void* p = new_mapping(mmap(nullptr, map_reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_NORESERVE, m->fd, 0));
     return p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
 }
 
@@ -150,6 +162,7 @@ bool map_share_view_from(const FileMap* m, std::uint8_t* view, std::uint64_t fro
     if (!view || from >= map_reserve) return true;
     int flags = MAP_FIXED | (shared ? MAP_SHARED : MAP_PRIVATE | MAP_NORESERVE);
     void* p = mmap(view + from, map_reserve - from, PROT_READ | PROT_WRITE, flags, m->fd, static_cast<off_t>(from));
+    if (p != MAP_FAILED && by_page) madvise(p, map_reserve - from, MADV_RANDOM);
     return p != MAP_FAILED;
 }
 

@@ -48,6 +48,14 @@ int map_refresh_size(FileMap* m);
 // Cuts the file back to `size` bytes (what it was before a write that is undone).
 int map_truncate(FileMap* m, std::uint64_t size);
 
+// A fault on a mapped page the host has not in memory reads the pages around it
+// too, which pays while the files fit in memory. When memory is short, a
+// program that maps more than memory holds pages its files in again and again,
+// and each read-around pushes out pages it still needs: from then on each
+// fault should bring in its own page and no more. map_read_by_page() makes it
+// so for the mapping or view at base, and for every one made after.
+void map_read_by_page(std::uint8_t* base);
+
 // A private view of the whole file: reads see the file until a page is written,
 // writes stay in this process. nullptr when the host refuses.
 std::uint8_t* map_private_view(const FileMap* m);

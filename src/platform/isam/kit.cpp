@@ -1,6 +1,8 @@
 // The kit's state: the file number table, the error number, the fatal exit.
 #include "platform/isam/kit.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -46,6 +48,36 @@ Slot* refuse_slot(int number) {
         return nullptr;
     }
     return &slots[number];
+}
+
+// A fault that reads a page of a mapped file from disk reads the pages around
+// it too (32 of them at the host's usual read-ahead), so while the files fit in
+// memory such faults number about a 32nd of their pages. A program that has
+// had more of them than an eighth of the pages of every file it has open (and
+// 2048 more, for its own code and other files) is reading again pages that
+// memory could not keep: from then on every mapping reads by the page
+// (map_read_by_page), so that the pages read around each fault no longer push
+// out those still needed.
+void watch_paging() {
+    static long first = -1;
+    static bool by_page = false;
+    rusage ru{};
+    if (by_page || getrusage(RUSAGE_SELF, &ru) != 0) return;
+    if (first < 0) {
+        first = ru.ru_majflt;
+        return;
+    }
+    const std::uint64_t page = map_page_size();
+    std::uint64_t pages = 0;
+    for (const Slot& s : slots)
+        if (s.c && s.member == 0) pages += s.c->map.size / page + 1;
+    if (static_cast<std::uint64_t>(ru.ru_majflt - first) <= pages / 8 + 2048) return;
+    by_page = true;
+    for (const Slot& s : slots)
+        if (s.c && s.member == 0) {
+            map_read_by_page(s.c->map.base);
+            if (s.c->view) map_read_by_page(s.c->view);
+        }
 }
 
 void tree_fault(int number) { throw TreeFault{number}; }

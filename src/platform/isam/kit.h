@@ -126,7 +126,12 @@ inline IsamPos no_position(int number) {
 inline Slot* kit_slots = nullptr;
 inline unsigned kit_slot_count = 0;
 Slot* refuse_slot(int number);
+// Every 4096 calls, whether memory has grown too short for the files mapped
+// (kit.cpp).
+inline unsigned kit_calls = 0;
+void watch_paging();
 inline Slot* open_slot(int number) {
+    if ((++kit_calls & 4095) == 0) watch_paging();
     if (static_cast<unsigned>(number) < kit_slot_count && kit_slots[number].c) return &kit_slots[number];
     return refuse_slot(number);
 }
