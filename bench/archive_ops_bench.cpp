@@ -27,6 +27,7 @@
 #include "program/program.h"
 #include "tagging/tag_set.h"
 #include "tagging/tagging.h"
+#include "bench_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -41,11 +42,9 @@ std::string description()
                        "drive C\nlabel OPSBENCH\n";
     std::string history = "history\nfileset 1 name=S0001 volume=T1\nfileset 2 name=C0001 volume=T2\n";
     char line[128];
-    auto directory = [&](const std::string& dir) {
+    for_each_bench_directory(tops, subs, [&](const std::string& dir) {
         disk += "dir " + dir + "\n";
-        std::string path = "\\" + dir + "\\";
-        for (char& c : path)
-            if (c == '/') c = '\\';
+        const std::string path = dos_directory(dir);
         for (int i = 0; i < files_per_directory; ++i) {
             const int size = i * 7 + 1;
             std::snprintf(line, sizeof line, "file %s/F%03d.DAT size=%d date=1995-01-02 time=10:00\n", dir.c_str(), i,
@@ -58,16 +57,7 @@ std::string description()
                           path.c_str(), i, size);
             history += line;
         }
-    };
-    char name[16];
-    for (int t = 0; t < tops; ++t) {
-        std::snprintf(name, sizeof name, "D%02d", t);
-        directory(name);
-        for (int s = 0; s < subs; ++s) {
-            std::snprintf(name, sizeof name, "D%02d/S%02d", t, s);
-            directory(name);
-        }
-    }
+    });
     return disk + history;
 }
 
@@ -92,10 +82,7 @@ const Tree* tree()
         const std::string fixture = base.string() + ".fixture";
         std::ofstream(fixture) << description();
         std::fprintf(stderr, "building the bench tree in %s (once) ...\n", base.c_str());
-        std::error_code e;
-        const fs::path ovxcat = fs::read_symlink("/proc/self/exe", e).parent_path().parent_path() / "ovxcat";
-        const std::string command = ovxcat.string() + " build " + fixture + " " + base.string() + " > /dev/null";
-        if (std::system(command.c_str()) != 0) return nullptr;
+        if (!ovxcat_build(fixture, base.string())) return nullptr;
         fs::copy(t.root / "OVX", t.pristine, fs::copy_options::recursive);
     }
     const std::string keys = (fs::temp_directory_path() / ("ovx-ops-bench-keys-" + std::to_string(getpid()))).string();

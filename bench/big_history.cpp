@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 
+#include "bench_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -96,13 +98,6 @@ std::string description(bool with_disk) {
     return text;
 }
 
-// ovxcat beside the benchmark's directory (build/bench/.. holds build/ovxcat).
-std::string ovxcat_path() {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "ovxcat").string();
-}
-
 std::string built_drives(const std::string& kind, int version, bool with_disk) {
     fs::path base = fs::temp_directory_path() /
                     ("ovx-" + kind + "-" + std::to_string(getuid()) + "-" + std::to_string(version));
@@ -114,8 +109,7 @@ std::string built_drives(const std::string& kind, int version, bool with_disk) {
     std::ofstream(fixture) << description(with_disk);
     std::fprintf(stderr, "building the %s in %s (once) ...\n",
                  with_disk ? "What's Next history" : "big Archive History", base.c_str());
-    std::string command = ovxcat_path() + " build " + fixture + " " + base.string() + " > /dev/null";
-    if (std::system(command.c_str()) != 0) return std::string();
+    if (!ovxcat_build(fixture, base.string())) return std::string();
     return drives;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/program_state.h"
 #include "shell/screen_layout.h"
 #include "big_history.h"
+#include "bench_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -62,11 +63,8 @@ std::string wide_drives()
     fs::remove_all(base, ec);
     const std::string fixture = base.string() + ".fixture";
     std::ofstream(fixture) << wide_description();
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const std::string command =
-        (self.parent_path().parent_path() / "ovxcat").string() + " build " + fixture + " " + base.string() + " > /dev/null";
     std::fprintf(stderr, "building the wide directory drive in %s (once) ...\n", base.c_str());
-    return std::system(command.c_str()) == 0 ? drives : std::string();
+    return ovxcat_build(fixture, base.string()) ? drives : std::string();
 }
 
 // Starts the program headless at `dir` of the drive; false when it cannot.

@@ -26,6 +26,7 @@
 #include "platform/dos/dos_file.h"
 #include "platform/dos/drives.h"
 #include "platform/isam/isam.h"
+#include "bench_fixture.h"
 
 namespace {
 
@@ -43,10 +44,6 @@ fs::path base() {
            ("ovx-dir-limit-" + std::to_string(getuid()) + "-" + std::to_string(limit_version));
 }
 
-std::string ovxcat_path() {
-    std::error_code ec;
-    return (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "ovxcat").string();
-}
 
 std::string fixture() {
     std::string path = base().string() + ".fixture";
@@ -65,8 +62,7 @@ std::string fixture() {
 int build(const fs::path& into) {
     std::error_code ec;
     fs::remove_all(into, ec);
-    std::string command = ovxcat_path() + " build " + fixture() + " " + into.string() + " > /dev/null";
-    return std::system(command.c_str());
+    return ovxcat_build(fixture(), into.string()) ? 0 : 1;
 }
 
 // The history near the limit, built once.

@@ -36,6 +36,7 @@
 #include "shell/messages.h"
 #include "tagging/tag_set.h"
 #include "tagging/tagging.h"
+#include "bench_fixture.h"
 
 extern char** environ;
 
@@ -54,11 +55,6 @@ void count_failure(int, int number, const char* line)
     std::fprintf(stderr, "message %d: %s\n", number, line);
 }
 
-fs::path ovxcat_path()
-{
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "ovxcat";
-}
 
 struct Data {
     fs::path base, root;  // the workstation, and drive C's host directory
@@ -97,7 +93,7 @@ const Data* data()
     d.root = d.base / "ws" / "c";
     fs::create_directories(d.base);
     std::ofstream(d.base / "bench.fixture") << description();
-    const std::string command = ovxcat_path().string() + " build " + (d.base / "bench.fixture").string() + " " +
+    const std::string command = built_program("ovxcat").string() + " build " + (d.base / "bench.fixture").string() + " " +
                                 (d.base / "ws").string() + " > " + (d.base / "drives").string();
     if (std::system(command.c_str()) != 0) return nullptr;
     // Data that no file system can keep as holes or share between blocks.

@@ -30,6 +30,7 @@
 #include "reports/report_frame.h"
 #include "shell/list_window.h"
 #include "shell_output.h"
+#include "bench_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -68,11 +69,6 @@ std::string description()
     return d;
 }
 
-fs::path ovxcat_path()
-{
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "ovxcat";
-}
 
 // Short lines, as a log or a listing has them.
 bool make_text(const fs::path& path)
@@ -121,8 +117,7 @@ const Workstation* workstation()
         const std::string fixture = base.string() + ".fixture";
         std::ofstream(fixture) << description();
         std::fprintf(stderr, "building the reports workstation in %s (once) ...\n", base.c_str());
-        const std::string command = ovxcat_path().string() + " build " + fixture + " " + base.string() + " > /dev/null";
-        if (std::system(command.c_str()) != 0) return nullptr;
+        if (!ovxcat_build(fixture, base.string())) return nullptr;
     }
     w.text = base / "c" / "TEXT" / "BIG.TXT";
     if (!fs::exists(w.text) || fs::file_size(w.text) < text_bytes) {

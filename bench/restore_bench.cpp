@@ -26,6 +26,7 @@
 #include "engines/common/tape_library.h"
 #include "engines/common/volume.h"
 #include "platform/dos/dos_time.h"
+#include "bench_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -34,11 +35,6 @@ namespace {
 constexpr int dirs = 100, files_per_dir = 100;
 constexpr std::size_t file_size = 100000;
 
-fs::path beside_us(const char* name)
-{
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / name;
-}
 
 std::string file_name(int d, int f)
 {
@@ -74,7 +70,7 @@ struct Data {
                 text += "copy " + dos + " save set=1\n";
             }
         std::ofstream(root + "/w.fixture") << text;
-        const std::string build = beside_us("ovxcat").string() + " build " + root + "/w.fixture " + root + "/out";
+        const std::string build = built_program("ovxcat").string() + " build " + root + "/w.fixture " + root + "/out";
         FILE* p = popen(build.c_str(), "r");
         char line[4096] = {};
         if (!p || !std::fgets(line, sizeof line, p) || pclose(p) != 0) {
@@ -168,7 +164,7 @@ void Ovx2diskRestore(benchmark::State& state)
         std::vector<std::string> gone;
         for (int d = 0; d < dirs; ++d) gone.push_back(data().root + "/out/c/" + file_name(d, 0).substr(0, 3));
         if (!prepare(state, gone)) break;
-        const double s = timed(beside_us("ovx2disk").string() + " // /ro C: '\\*.*' --quiet >/dev/null");
+        const double s = timed(built_program("ovx2disk").string() + " // /ro C: '\\*.*' --quiet >/dev/null");
         if (s < 0) state.SkipWithError("ovx2disk failed");
         state.SetIterationTime(s);
     }

@@ -19,6 +19,7 @@
 #include "program/program.h"
 #include "rules_editor/rules_editor.h"
 #include "shell/program_state.h"
+#include "bench_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -74,10 +75,7 @@ bool started()
             fs::remove_all(base, ec);
             const std::string fixture = base.string() + ".fixture";
             std::ofstream(fixture) << description();
-            const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-            const std::string command = (self.parent_path().parent_path() / "ovxcat").string() + " build " + fixture +
-                                        " " + base.string() + " > /dev/null";
-            if (std::system(command.c_str()) != 0) return false;
+            if (!ovxcat_build(fixture, base.string())) return false;
         }
         const std::string keys = (fs::temp_directory_path() / ("ovx-rules-bench-keys-" + std::to_string(getpid()))).string();
         std::ofstream(keys) << "";

@@ -25,6 +25,7 @@
 #include "tagging/tag_set.h"
 #include "tagging/tagging.h"
 #include "shell_output.h"
+#include "bench_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -40,31 +41,20 @@ std::string description()
     std::string history = "history\nfileset 1 name=C0001 volume=T1\n";
     char line[96];
     int n = 0;
-    auto directory = [&](const std::string& dir) {
+    for_each_bench_directory(tops, subs, [&](const std::string& dir) {
         disk += "dir " + dir + "\n";
         for (int i = 0; i < files_per_directory; ++i, ++n) {
             const int size = n * 7 % 1000 + 1;
             std::snprintf(line, sizeof line, "file %s/F%03d.DAT size=%d date=1995-01-02 time=10:00\n", dir.c_str(), i,
                           size);
             disk += line;
-            std::string path = "\\" + dir + "\\";
-            for (char& c : path)
-                if (c == '/') c = '\\';
+            const std::string path = dos_directory(dir);
             // The copy's time and size given: ovxcat would look each file up.
             std::snprintf(line, sizeof line, "copy %sF%03d.DAT checkpoint set=1 modified=1995-01-02T10:00 size=%d\n",
                           path.c_str(), i, size);
             history += line;
         }
-    };
-    char name[16];
-    for (int t = 0; t < tops; ++t) {
-        std::snprintf(name, sizeof name, "D%02d", t);
-        directory(name);
-        for (int s = 0; s < subs; ++s) {
-            std::snprintf(name, sizeof name, "D%02d/S%02d", t, s);
-            directory(name);
-        }
-    }
+    });
     return disk + history;
 }
 
@@ -74,11 +64,6 @@ struct Tree {
     std::string list = "C:\\BENCH.TAG";
 };
 
-fs::path ovxcat_path()
-{
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "ovxcat";
-}
 
 const Tree* tree()
 {
@@ -96,8 +81,7 @@ const Tree* tree()
         const std::string fixture = base.string() + ".fixture";
         std::ofstream(fixture) << description();
         std::fprintf(stderr, "building the tag tree in %s (once) ...\n", base.c_str());
-        const std::string command = ovxcat_path().string() + " build " + fixture + " " + base.string() + " > /dev/null";
-        if (std::system(command.c_str()) != 0) return nullptr;
+        if (!ovxcat_build(fixture, base.string())) return nullptr;
     }
     const std::string keys = (fs::temp_directory_path() / ("ovx-tag-bench-keys-" + std::to_string(getpid()))).string();
     std::ofstream(keys) << "";
