@@ -7,6 +7,7 @@
 #include "catalog/dir_numbers.h"
 #include "catalog/name_field.h"
 #include "catalog/rule_record.h"
+#include "catalog/rule_write.h"
 #include "catalog/unrecorded_dirs.h"
 #include "platform/dos/dos_file.h"
 #include "platform/isam/isam.h"
@@ -157,17 +158,7 @@ bool add_default_rule(const char* dir, const char* starname, std::int32_t checkp
     rule.checkpoint = checkpoint;
     rule.save = save;
     rule.migrate = migrate;
-    std::uint32_t pos = isam_new_record(file_rules);
-    if (pos == 0) {
-        check_isam(isam_error());
-        return false;
-    }
-    std::uint8_t bytes[rule_record_size];
-    encode_rule_record(rule, bytes);
-    check_isam(isam_write_record(file_rules, pos, bytes));
-    std::uint8_t key[key_rule_size];
-    rule_key(rule, false, key);
-    check_isam(isam_add_key(key_rule, key, pos, 0));
+    if (!store_rule_record(rule, 0, false)) return false;
     return write.finish();
 }
 

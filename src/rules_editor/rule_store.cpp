@@ -9,6 +9,7 @@
 #include "catalog/catalog_write.h"
 #include "catalog/dir_numbers.h"
 #include "catalog/name_field.h"
+#include "catalog/rule_write.h"
 #include "catalog/unrecorded_dirs.h"
 #include "platform/isam/isam.h"
 #include "platform/wfc/wfc.h"
@@ -35,19 +36,7 @@ bool write_rule(RuleRecord rule, std::uint32_t position, bool own_key)
     CatalogWrite write({file_dir_names, file_rules, file_history_index});
     if (!write.ready()) return false;
     if (position == 0 && !current_dir_number(&rule.dir)) return false;
-    const IsamPos pos = position != 0 ? position : isam_new_record(file_rules);
-    if (pos == 0) {
-        check_isam(isam_error());
-        return false;
-    }
-    std::uint8_t bytes[rule_record_size];
-    encode_rule_record(rule, bytes);
-    check_isam(isam_write_record(file_rules, pos, bytes));
-    if (position == 0) {
-        std::uint8_t key[key_rule_size];
-        rule_key(rule, own_key, key);
-        check_isam(isam_add_key(key_rule, key, pos, 0));
-    }
+    if (!store_rule_record(rule, position, own_key)) return false;
     return write.finish();
 }
 

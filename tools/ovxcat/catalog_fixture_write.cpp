@@ -14,6 +14,7 @@
 #include "catalog/history_records.h"
 #include "catalog/name_field.h"
 #include "catalog/rule_record.h"
+#include "catalog/rule_write.h"
 #include "catalog/volume_records.h"
 #include "catalog/workstation.h"
 #include "platform/dos/disk.h"
@@ -120,13 +121,7 @@ void write_own_rule(DirNumbers& numbers, const FxRule& r) {
     rule.checkpoint = r.checkpoint;
     rule.save = r.save;
     rule.migrate = r.migrate;
-    std::uint8_t bytes[rule_record_size];
-    encode_rule_record(rule, bytes);
-    IsamPos pos = new_record(file_rules);
-    check_isam(isam_write_record(file_rules, pos, bytes));
-    std::uint8_t key[key_rule_size];
-    rule_key(rule, true, key);
-    check_isam(isam_add_key(key_rule, key, pos, 0));
+    store_rule_record(rule, 0, true);
 }
 
 void write_file_set(const CatalogFixture& fx, const FxDrive& d, const FxFileSet& s, int drive_number) {
