@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -104,4 +105,22 @@ int parse_engine_args(int argc, char** argv, const EngineSyntax& syntax, EngineA
         }
     }
     return 0;
+}
+
+int engine_command_line(int argc, char** argv, const EngineSyntax& syntax, const char* program, const char* usage,
+                        const char* version, EngineArgs* out) {
+    std::string error;
+    if (parse_engine_args(argc, argv, syntax, out, &error) != 0) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, error.c_str(), program);
+        return engine_exit_usage;
+    }
+    if (out->help) {
+        std::fputs(usage, stdout);
+        return engine_exit_ok;
+    }
+    if (out->version) {
+        std::printf("%s %s\n", program, version);
+        return engine_exit_ok;
+    }
+    return engine_go_on;
 }

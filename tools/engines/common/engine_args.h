@@ -55,3 +55,11 @@ constexpr int engine_exit_partial = 5;   // done, with some files failed (each i
 // (an unknown switch, two switches, a drive or file the program does not
 // take, a switch that needs a value without one).
 int parse_engine_args(int argc, char** argv, const EngineSyntax& syntax, EngineArgs* out, std::string* error);
+
+// The start of every engine: the arguments parsed, a bad command line told on
+// stderr ("PROGRAM: why", "Try 'PROGRAM --help'."), --help and --version
+// answered on stdout. engine_go_on when the engine is to do its work with
+// *out, else the exit status to end with (engine_exit_ok, engine_exit_usage).
+constexpr int engine_go_on = -1;
+int engine_command_line(int argc, char** argv, const EngineSyntax& syntax, const char* program, const char* usage,
+                        const char* version, EngineArgs* out);

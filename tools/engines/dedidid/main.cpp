@@ -68,19 +68,9 @@ Totals list_action(TapeAction action, const std::vector<Candidate>& files) {
 int main(int argc, char** argv) {
     EngineSyntax syntax;
     EngineArgs args;
+    if (int r = engine_command_line(argc, argv, syntax, program, usage_text, OVX_VERSION, &args); r != engine_go_on)
+        return r;
     std::string error;
-    if (parse_engine_args(argc, argv, syntax, &args, &error) != 0) {
-        std::fprintf(stderr, "%s: %s\nTry 'dedidid --help'.\n", program, error.c_str());
-        return engine_exit_usage;
-    }
-    if (args.help) {
-        std::fputs(usage_text, stdout);
-        return engine_exit_ok;
-    }
-    if (args.version) {
-        std::printf("dedidid %s\n", OVX_VERSION);
-        return engine_exit_ok;
-    }
     if (open_engine_workstation(program, 0, &error) != 0) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return engine_exit_failed;

@@ -43,19 +43,8 @@ int main(int argc, char** argv)
     syntax.takes_commands = true;
     syntax.takes_pattern = true;
     EngineArgs args;
-    std::string error;
-    if (parse_engine_args(argc, argv, syntax, &args, &error) != 0) {
-        std::fprintf(stderr, "ovx2disk: %s (ovx2disk --help shows the usage)\n", error.c_str());
-        return engine_exit_usage;
-    }
-    if (args.help) {
-        std::fputs(usage, stdout);
-        return engine_exit_ok;
-    }
-    if (args.version) {
-        std::printf("ovx2disk %s\n", OVX_VERSION);
-        return engine_exit_ok;
-    }
+    if (int r = engine_command_line(argc, argv, syntax, "ovx2disk", usage, OVX_VERSION, &args); r != engine_go_on)
+        return r;
     const bool whole_drive = args.commands.empty();
     if (args.action.empty() || !args.drive || (whole_drive && args.pattern != "\\*.*") ||
         (!whole_drive && !args.pattern.empty()) || (args.action == "/rf" && whole_drive)) {

@@ -96,19 +96,9 @@ int main(int argc, char** argv) {
     syntax.takes_drive = true;
     syntax.takes_commands = true;
     EngineArgs args;
+    if (int r = engine_command_line(argc, argv, syntax, program, usage_text, OVX_VERSION, &args); r != engine_go_on)
+        return r;
     std::string error;
-    if (parse_engine_args(argc, argv, syntax, &args, &error) != 0) {
-        std::fprintf(stderr, "%s: %s\nTry 'ovx2tape --help'.\n", program, error.c_str());
-        return engine_exit_usage;
-    }
-    if (args.help) {
-        std::fputs(usage_text, stdout);
-        return engine_exit_ok;
-    }
-    if (args.version) {
-        std::printf("ovx2tape %s\n", OVX_VERSION);
-        return engine_exit_ok;
-    }
     TapeAction action = TapeAction::save;
     std::int16_t type = 0;
     bool tagged = false;

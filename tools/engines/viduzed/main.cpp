@@ -43,19 +43,9 @@ const Action actions[] = {
 int main(int argc, char** argv) {
     const EngineSyntax syntax{{"/f", "/e", "/r", "/v", "/j"}, false, false, false};
     EngineArgs args;
+    if (int r = engine_command_line(argc, argv, syntax, "viduzed", usage, OVX_VERSION, &args); r != engine_go_on)
+        return r;
     std::string error;
-    if (parse_engine_args(argc, argv, syntax, &args, &error) != 0) {
-        std::fprintf(stderr, "viduzed: %s (try --help)\n", error.c_str());
-        return engine_exit_usage;
-    }
-    if (args.help) {
-        std::fputs(usage, stdout);
-        return engine_exit_ok;
-    }
-    if (args.version) {
-        std::printf("viduzed %s\n", OVX_VERSION);
-        return engine_exit_ok;
-    }
     for (const Action& a : actions) {
         if (args.action != a.name) continue;
         if (a.needs_workstation) {
