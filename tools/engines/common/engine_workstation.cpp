@@ -120,6 +120,14 @@ int lock_engine_workstation(std::string* error) {
     return 0;
 }
 
+int start_engine_workstation(const char* program, char drive) {
+    std::string error;
+    int r = open_engine_workstation(program, drive, &error);
+    if (r == 0 && (r = lock_engine_workstation(&error)) != 0) close_engine_workstation();
+    if (r != 0) std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return r;
+}
+
 void close_engine_workstation() {
     if (!opened) return;
     close_catalogs();

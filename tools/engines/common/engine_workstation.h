@@ -22,6 +22,10 @@ int open_engine_workstation(const char* program, char drive, std::string* error)
 // when another user holds it (*error: "Workstation Catalog is locked by
 // another user!"). Taken once; close_engine_workstation releases it.
 int lock_engine_workstation(std::string* error);
+// Both, for an engine that changes the catalogs: 0, or the exit status
+// (engine_exit_failed, engine_exit_locked) with "PROGRAM: why" on stderr and
+// nothing left open.
+int start_engine_workstation(const char* program, char drive);
 // Closes the catalogs and releases the lock. Safe to call twice.
 void close_engine_workstation();
 

@@ -180,16 +180,7 @@ bool RestoreSession::may_write(const RestoreItem& item, const std::string& targe
 
 int RestoreSession::run()
 {
-    std::string error;
-    if (open_engine_workstation("ovx2disk", args_.drive, &error) != 0) {
-        std::fprintf(stderr, "ovx2disk: %s\n", error.c_str());
-        return engine_exit_failed;
-    }
-    if (int rc = lock_engine_workstation(&error)) {
-        std::fprintf(stderr, "ovx2disk: %s\n", error.c_str());
-        close_engine_workstation();
-        return rc;
-    }
+    if (int rc = start_engine_workstation("ovx2disk", args_.drive)) return rc;
     setting_ = overwrite_setting(config_record().overwrite);
     if (retrieve_ && !check_destination()) {
         close_engine_workstation();

@@ -112,12 +112,7 @@ int main(int argc, char** argv) {
         return engine_exit_usage;
     }
 
-    if (open_engine_workstation(program, automatic ? 0 : args.drive, &error) != 0) return fail(error);
-    if (int r = lock_engine_workstation(&error)) {
-        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-        close_engine_workstation();
-        return r;
-    }
+    if (int r = start_engine_workstation(program, automatic ? 0 : args.drive)) return r;
     const char drive = archive_drive();
 
     std::vector<Run> runs;

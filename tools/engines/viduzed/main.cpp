@@ -45,20 +45,10 @@ int main(int argc, char** argv) {
     EngineArgs args;
     if (int r = engine_command_line(argc, argv, syntax, "viduzed", usage, OVX_VERSION, &args); r != engine_go_on)
         return r;
-    std::string error;
     for (const Action& a : actions) {
         if (args.action != a.name) continue;
-        if (a.needs_workstation) {
-            if (open_engine_workstation("viduzed", 0, &error) != 0) {
-                std::fprintf(stderr, "viduzed: %s\n", error.c_str());
-                return engine_exit_failed;
-            }
-            if (int r = lock_engine_workstation(&error)) {
-                std::fprintf(stderr, "viduzed: %s\n", error.c_str());
-                close_engine_workstation();
-                return r;
-            }
-        }
+        if (a.needs_workstation)
+            if (int r = start_engine_workstation("viduzed", 0)) return r;
         const int code = a.run(args);
         close_engine_workstation();
         return code;
