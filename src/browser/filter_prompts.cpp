@@ -7,21 +7,5 @@
 #include "shell/line_editor.h"
 #include "shell/screen_layout.h"
 
-namespace {
-
-// Shows the prompt text at the start of the status line and offers `initial`.
-void open_filter_prompt(int kind, const char* prompt, const char* initial)
-{
-    EditRecord* r = status_editor();
-    set_active_editor(r);
-    set_prompt_kind(r, kind);
-    Window* w = status_window();
-    cl_wn(w);
-    v_st(prompt, w);
-    edit_start(r, initial, w);
-}
-
-}  // namespace
-
-void open_date_filter() { open_filter_prompt(prompt_date_range, " DATE RANGE: ", default_range_text()); }
-void open_starname_filter() { open_filter_prompt(prompt_starname, "  STARNAME ", "*.*"); }
+void open_date_filter() { open_status_prompt(prompt_date_range, " DATE RANGE: ", default_range_text()); }
+void open_starname_filter() { open_status_prompt(prompt_starname, "  STARNAME ", "*.*"); }

@@ -74,20 +74,13 @@ void open_destination_prompt(int kind, const char* verb)
         bell();
         return;
     }
-    EditRecord* r = status_editor();
-    set_active_editor(r);
-    set_prompt_kind(r, kind);
-    Window* w = status_window();
-    cl_wn(w);
-    mv_csr(0, 0, w);
     char text[120];
     if (prompt_on_tags)
         std::snprintf(text, sizeof text, "  %s %s to ", verb, tagged_entries().c_str());
     else
         std::snprintf(text, sizeof text, "  %s %s to ", verb, prompt_name);
-    v_st(text, w);
     if (destination[0] == '\0') set_shared_destination(previous_path());
-    edit_start(r, destination, w);
+    open_status_prompt(kind, text, destination);
 }
 
 void destination_done(const char* typed, const char* title, EntryAction action, int done)

@@ -59,17 +59,6 @@ std::int32_t* column_value(RuleRecord* rule, int column)
     return column == 0 ? &rule->checkpoint : column == 1 ? &rule->save : &rule->migrate;
 }
 
-void open_prompt(int kind, const char* text, const char* initial)
-{
-    EditRecord* r = status_editor();
-    set_active_editor(r);
-    set_prompt_kind(r, kind);
-    Window* w = status_window();
-    cl_wn(w);
-    v_st(text, w);
-    edit_start(r, initial, w);
-}
-
 // The way out of a step that stores nothing.
 void nothing_stored()
 {
@@ -124,9 +113,9 @@ void edit_row_column()
         *column_value(&pending.rule, pending.column) = kind_values[choice - 1];
         store_rule(pending.rule, pending.position, pending.own_key);
     } else if (choice == choice_after) {
-        open_prompt(prompt_stability, "Enter minimum file stability in hours, days or weeks: ", typed_period);
+        open_status_prompt(prompt_stability, "Enter minimum file stability in hours, days or weeks: ", typed_period);
     } else if (choice == choice_every) {
-        open_prompt(prompt_copy_interval, "Enter minimum tape copy interval in hours, days or weeks: ",
+        open_status_prompt(prompt_copy_interval, "Enter minimum tape copy interval in hours, days or weeks: ",
                     typed_period);
     } else if (choice == K_F1) {
         // Help, then the menu again; the lock stays for the Enter pushed back.
@@ -157,7 +146,7 @@ void finish_period_prompt()
 
 void open_default_rule_prompt()
 {
-    open_prompt(prompt_default_rule, "Enter starname for default archive rule: ", "*.*");
+    open_status_prompt(prompt_default_rule, "Enter starname for default archive rule: ", "*.*");
 }
 
 void finish_default_rule_prompt()

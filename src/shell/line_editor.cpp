@@ -176,3 +176,14 @@ int edit_key(EditRecord* r, int key)
     mv_csr(0, r->column, w);
     return 1;
 }
+
+void open_status_prompt(int kind, const char* text, const char* initial)
+{
+    EditRecord* r = status_editor();
+    set_active_editor(r);
+    set_prompt_kind(r, kind);
+    Window* w = status_window();
+    cl_wn(w);
+    v_st(text, w);
+    edit_start(r, initial, w);
+}

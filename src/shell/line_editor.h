@@ -54,6 +54,9 @@ const char* editor_after(const EditRecord* record);
 // key or Esc lets the first character typed replace the offered text (Esc
 // abandons the prompt); any other key keeps it for editing.
 void edit_start(EditRecord* record, const char* initial, Window* w);
+// A prompt on the status line: the status editor active with prompt kind
+// `kind`, the line cleared and `text` written, `initial` offered after it.
+void open_status_prompt(int kind, const char* text, const char* initial);
 
 // The editor's handling of one key; 1 when it took the key. Its window is
 // the command window while that is shown, else the status window. A line

@@ -34,13 +34,7 @@ const char* previous_path() { return previous; }
 
 void open_new_drive_prompt()
 {
-    EditRecord* r = status_editor();
-    set_active_editor(r);
-    set_prompt_kind(r, prompt_new_drive);
-    Window* w = status_window();
-    cl_wn(w);
-    v_plst(0, 0, "  Select drive and path ", w);
-    edit_start(r, previous, w);
+    open_status_prompt(prompt_new_drive, "  Select drive and path ", previous);
 }
 
 void goto_path()

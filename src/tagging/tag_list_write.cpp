@@ -36,13 +36,7 @@ std::string list_path;
 void open_prompt(int kind, const char* text)
 {
     if (list_path.empty()) list_path = std::string(catalog_dir()) + "\\SAVE.TAG";
-    EditRecord* r = status_editor();
-    set_active_editor(r);
-    set_prompt_kind(r, kind);
-    Window* w = status_window();
-    cl_wn(w);
-    v_plst(0, 0, text, w);
-    edit_start(r, list_path.c_str(), w);
+    open_status_prompt(kind, text, list_path.c_str());
 }
 
 // A text made fit for a field: no quote (fields are not escaped), no line
