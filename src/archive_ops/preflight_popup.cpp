@@ -45,6 +45,21 @@ std::string file_row(const PreflightFile& f)
     return text;
 }
 
+// A row for each item, at most room rows: when they do not all fit, the last
+// row says how many more there are ("   ... and 7 more files").
+template <class T, class Row>
+void add_rows(std::vector<std::string>& out, const std::vector<T>& items, int room, const char* noun, Row row)
+{
+    const int count = static_cast<int>(items.size());
+    for (int i = 0; i < count; ++i) {
+        if (i == room - 1 && count > room) {
+            out.push_back("   ... and " + std::to_string(count - i) + " more " + noun);
+            break;
+        }
+        out.push_back(row(items[static_cast<std::size_t>(i)]));
+    }
+}
+
 // The rows of the pop-up, at most most_text_rows of them.
 std::vector<std::string> preflight_rows(const Preflight& p)
 {
@@ -52,29 +67,14 @@ std::vector<std::string> preflight_rows(const Preflight& p)
     const int files_rows = p.overwritten.empty() ? 0 : 2 + static_cast<int>(p.overwritten.size());
     int volume_room = most_text_rows - 2 - (files_rows > 0 ? 4 : 0);
     out.push_back(" Tapes the engine will ask for, in this order:");
-    const int volumes = static_cast<int>(p.volumes.size());
-    for (int i = 0; i < volumes; ++i) {
-        if (i == volume_room - 1 && volumes > volume_room) {
-            out.push_back("   ... and " + std::to_string(volumes - i) + " more volumes");
-            break;
-        }
-        out.push_back(volume_row(p.volumes[i]));
-    }
+    add_rows(out, p.volumes, volume_room, "volumes", volume_row);
     if (p.volumes.empty()) out.push_back(" (none: no archived copy of the tagged files)");
     if (p.without_copy > 0) out.push_back(" " + std::to_string(p.without_copy) + " tagged file(s) have no copy to restore");
     if (!p.overwritten.empty()) {
         char head[96];
         std::snprintf(head, sizeof head, "%-26s%-25s%s", " Files it overwrites:", "on disk", "archived copy");
         out.push_back(head);
-        const int room = most_text_rows - static_cast<int>(out.size()) - 1;
-        const int files = static_cast<int>(p.overwritten.size());
-        for (int i = 0; i < files; ++i) {
-            if (i == room - 1 && files > room) {
-                out.push_back("   ... and " + std::to_string(files - i) + " more files");
-                break;
-            }
-            out.push_back(file_row(p.overwritten[i]));
-        }
+        add_rows(out, p.overwritten, most_text_rows - static_cast<int>(out.size()) - 1, "files", file_row);
     }
     out.push_back(" F1 help on this list; the question below stands.");
     return out;
