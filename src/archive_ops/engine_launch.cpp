@@ -6,6 +6,7 @@
 
 #include "browser/browser.h"
 #include "catalog/catalog.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/whole_file.h"
 #include "platform/netware/file_ops.h"
 #include "platform/video/console.h"
@@ -86,6 +87,7 @@ int launch_engine(const char* program, const std::string& switches, const std::s
     mv_cs(24, 0, whole);
     cl_wn(whole);
     console_stop();
+    dos_session_save();
     std::fflush(nullptr);
     std::_Exit(engine_command_waiting);
 }

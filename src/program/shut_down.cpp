@@ -4,6 +4,7 @@
 
 #include "browser/browser.h"
 #include "catalog/catalog.h"
+#include "platform/dos/drives.h"
 #include "platform/netware/file_ops.h"
 #include "platform/video/console.h"
 #include "program/program.h"
@@ -36,6 +37,7 @@ void shut_down(const char* message)
     // What must outlast the program is written by now; the memory, the
     // mappings and the open handles the system takes back as the process
     // ends, faster than the tables could be torn down one by one.
+    dos_session_save();
     std::fflush(nullptr);
     std::_Exit(message ? 1 : 0);
 }

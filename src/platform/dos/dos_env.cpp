@@ -15,6 +15,7 @@
 
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drives.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ int dos_run_command(const char* command) {
     if (!dos_getcwd(cwd, sizeof cwd) || dos_host_path(cwd, &host) != 0) return -1;
     Interpreter list[3];
     const int count = interpreters(list);
+    dos_session_save();   // a program of this suite run from the command starts where this one is
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {

@@ -52,9 +52,9 @@ int resolve_with_retry(const char* path, bool writing, DosPath* out, bool* too_l
 // handler; 0, or -1 with the error number set (7 for a path too long).
 int resolve_runtime(const char* path, bool writing, DosPath* out);
 
-// The DOS session (dos_session_variable): the current drive and directory
-// written as "C:\WORK" at each change, and read back at the start (false
-// when there is no session or it holds no directory).
+// The DOS session (dos_session_variable): each change of the current drive
+// or directory noted for dos_session_save, and the directory read back at the
+// start (false when there is no session or it holds no directory).
 void note_session_directory(const std::string& dos_path);
 bool session_directory(std::string* dos_path);
 

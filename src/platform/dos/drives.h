@@ -28,6 +28,11 @@ int dos_init(std::string* error);
 // share their current drive and directory through it, as DOS keeps them from
 // one program to the next. ovxshell sets it for the programs it starts.
 constexpr const char* dos_session_variable = "OVX_DOS_SESSION";
+// Writes the current drive and directory to the session file, when there is
+// one and they changed since it was last written: as the process ends
+// (registered at the first change), and by a program that ends with _Exit
+// before it does.
+void dos_session_save();
 // The working directory at dos_init when its path was too long for DOS (128
 // characters or more with the drive), as a DOS path: the start is then the
 // nearest directory above it that DOS can hold. Empty otherwise.
