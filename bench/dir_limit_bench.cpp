@@ -44,7 +44,6 @@ fs::path base() {
            ("ovx-dir-limit-" + std::to_string(getuid()) + "-" + std::to_string(limit_version));
 }
 
-
 std::string fixture() {
     std::string path = base().string() + ".fixture";
     if (fs::exists(path)) return path;

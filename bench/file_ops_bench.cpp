@@ -55,7 +55,6 @@ void count_failure(int, int number, const char* line)
     std::fprintf(stderr, "message %d: %s\n", number, line);
 }
 
-
 struct Data {
     fs::path base, root;  // the workstation, and drive C's host directory
     ~Data()

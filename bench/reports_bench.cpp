@@ -69,7 +69,6 @@ std::string description()
     return d;
 }
 
-
 // Short lines, as a log or a listing has them.
 bool make_text(const fs::path& path)
 {

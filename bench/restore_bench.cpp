@@ -35,7 +35,6 @@ namespace {
 constexpr int dirs = 100, files_per_dir = 100;
 constexpr std::size_t file_size = 100000;
 
-
 std::string file_name(int d, int f)
 {
     char text[32];

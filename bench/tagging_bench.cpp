@@ -64,7 +64,6 @@ struct Tree {
     std::string list = "C:\\BENCH.TAG";
 };
 
-
 const Tree* tree()
 {
     static Tree t;
